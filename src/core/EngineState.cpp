@@ -1,0 +1,4 @@
+#include "core/EngineState.h"
+
+EngineState *g_state = nullptr;
+int g_apiVersion = 0;

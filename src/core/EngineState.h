@@ -1,0 +1,25 @@
+#pragma once
+// The one engine object of the render thread. Every part reaches it through `g_state`; it is only
+// ever used on the render thread. Members join as their subsystems land.
+#include <sigc++/signal.h>
+
+struct ThreadBridge;
+struct GameConfig;
+
+class EngineState
+{
+public:
+	// Emitted with false before each draw of the screen scene, with true before a viewport is
+	// drawn into a bitmap; drawables rebuild what changed.
+	sigc::signal<void(bool)> beforeDraw;
+
+	// Next creation stamp: the last tie-break of the scene order.
+	int nextCreationStamp() { return creationStamp++; }
+
+private:
+	int creationStamp = 0;
+};
+
+// Process-wide values set once when the engine state is built.
+extern EngineState *g_state;
+extern int g_apiVersion;
