@@ -9,6 +9,7 @@
 #include <physfs.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -46,14 +47,6 @@ std::string foldCase(std::string text)
 	for (char &c : text)
 		c = asciiLower(c);
 	return text;
-}
-
-bool equalsFolded(const char *a, const char *lowerB)
-{
-	for (; *a && *lowerB; ++a, ++lowerB)
-		if (asciiLower(*a) != *lowerB)
-			return false;
-	return *a == *lowerB;
 }
 
 // Games written on Windows separate folders with '\' as often as with '/'.
@@ -112,13 +105,6 @@ std::vector<std::string> listNames(const std::string &dir)
 	};
 	PHYSFS_enumerate(dir.c_str(), collect, &listing);
 	return std::move(listing.names);
-}
-
-std::vector<std::string> sortedNames(const std::string &dir)
-{
-	std::vector<std::string> names = listNames(dir);
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // The recursive scan behind the path cache.
@@ -410,28 +396,31 @@ void FileSystem::scanFonts(FontRegistry &registry)
 {
 	if (p->nativeMode)
 		return;
-	for (const std::string &top : sortedNames(""))
+	// The cache already merges every top-level folder named 'fonts' in any case, from every
+	// source, and follows symbolic links; its paths are the ones the search path lists.
+	const auto listed = p->dirMap.find("fonts");
+	if (listed == p->dirMap.end())
+		return;
+	for (const std::string &entry : listed->second)
 	{
-		if (foldCase(top) != "fonts")
+		const char *ext = extensionOf(entry.c_str());
+		if (!ext || (strcmp(ext, "ttf") != 0 && strcmp(ext, "otf") != 0))
 			continue;
-		for (const std::string &entry : sortedNames(top))
+		const auto real = p->pathMap.find("fonts/" + entry);
+		if (real == p->pathMap.end())
+			continue;
+		const std::string &path = real->second;
+		PHYSFS_File *file = PHYSFS_openRead(path.c_str());
+		if (!file)
 		{
-			const char *ext = extensionOf(entry.c_str());
-			if (!ext || (!equalsFolded(ext, "ttf") && !equalsFolded(ext, "otf")))
-				continue;
-			const std::string path = top + "/" + entry;
-			PHYSFS_File *file = PHYSFS_openRead(path.c_str());
-			if (!file)
-			{
-				// One unreadable font does not hide the others.
-				LogLine() << marked("[Filesystem] Failed to open font " + path + ": " + physfsError());
-				continue;
-			}
-			SDL_RWops ops;
-			PhysFSRWops::fill(ops, file, false);
-			registry.registerFont(ops, path.c_str());
-			SDL_RWclose(&ops);
+			// One unreadable font does not hide the others.
+			LogLine() << marked("[Filesystem] Failed to open font " + path + ": " + physfsError());
+			continue;
 		}
+		SDL_RWops ops;
+		PhysFSRWops::fill(ops, file, false);
+		registry.registerFont(ops, path.c_str());
+		SDL_RWclose(&ops);
 	}
 }
 

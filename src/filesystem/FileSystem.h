@@ -56,7 +56,8 @@ public:
 	// Empties and rebuilds the path cache; nothing before it was first built.
 	void reloadPathCache();
 
-	// Hands every "ttf" or "otf" file of the top-level fonts folder to the registry.
+	// Hands every "ttf" or "otf" file of the top-level fonts folder (any case) to the registry.
+	// Reads the path cache, so it runs after createPathCache.
 	void scanFonts(FontRegistry &registry);
 
 	// The media lookup: offers every file of the path's folder whose name is the path's last

@@ -343,6 +343,19 @@ TEST_F(ArchiveMode, FontsScanRegistersTtfAndOtfOfTheFontsFolder)
 	                                                                             {"FONTS/b.OTF", "FONTS/b.OTF"}}));
 }
 
+TEST_F(ArchiveMode, FontsScanFollowsALinkedFontsFolderAndMergesSources)
+{
+	TempDir shared, pack;
+	writeFiles(shared, {"Linked.ttf"});
+	game.symlink(shared.str(), "fonts");
+	writeFiles(pack, {"Fonts/Pack.otf"});
+	start({game.str(), pack.str()});
+	FontRecorder recorder;
+	fsys->scanFonts(recorder);
+	EXPECT_EQ(recorder.fonts, (std::vector<std::pair<std::string, std::string>>{{"fonts/Linked.ttf", "Linked.ttf"},
+	                                                                             {"Fonts/Pack.otf", "Fonts/Pack.otf"}}));
+}
+
 TEST(FileSystemInit, SecondStartOfPhysFSFails)
 {
 	FileSystem first;
