@@ -66,7 +66,25 @@ void expectAttributeLocations(const char *name, GLuint program)
 	EXPECT_TRUE(sawPosition) << name;
 }
 
-class BuiltinShadersProfile : public ::testing::TestWithParam<GLTestContext::Profile>
+// A context kind, with the Mesa version override that makes it the oldest of its kind.
+struct ContextKind
+{
+	const char *name;
+	GLTestContext::Profile profile;
+	const char *overrideVariable;
+	const char *overrideVersion;
+	int expectedMajor;
+};
+
+void PrintTo(const ContextKind &kind, std::ostream *out) { *out << kind.name; }
+
+const ContextKind contextKinds[] = {
+    {"Desktop", GLTestContext::Desktop, nullptr, nullptr, 0},
+    {"Desktop21", GLTestContext::Desktop, "MESA_GL_VERSION_OVERRIDE", "2.1", 2},
+    {"ES2", GLTestContext::ES2, "MESA_GLES_VERSION_OVERRIDE", "2.0", 2},
+};
+
+class BuiltinShadersProfile : public ::testing::TestWithParam<ContextKind>
 {
 };
 
@@ -74,16 +92,17 @@ class BuiltinShadersProfile : public ::testing::TestWithParam<GLTestContext::Pro
 
 TEST_P(BuiltinShadersProfile, EveryProgramLinksWithTheFixedAttributeLocations)
 {
-	// On Mesa an ES profile context would otherwise be ES 3.x; GLSL ES 1.00 must do on ES 2.0.
-	if (GetParam() == GLTestContext::ES2)
-		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
-	ShaderFixture fx(GetParam());
-	unsetenv("MESA_GLES_VERSION_OVERRIDE");
+	// Mesa would otherwise give a far newer context; the sources must build on the oldest.
+	const ContextKind &kind = GetParam();
+	if (kind.overrideVariable)
+		setenv(kind.overrideVariable, kind.overrideVersion, 1);
+	ShaderFixture fx(kind.profile);
+	if (kind.overrideVariable)
+		unsetenv(kind.overrideVariable);
 	ASSERT_TRUE(fx.ok()) << fx.error();
-	if (GetParam() == GLTestContext::ES2) {
-		ASSERT_TRUE(gl.isGLES);
-		EXPECT_EQ(gl.major, 2);
-	}
+	EXPECT_EQ(gl.isGLES, kind.profile == GLTestContext::ES2);
+	if (kind.expectedMajor)
+		EXPECT_EQ(gl.major, kind.expectedMajor);
 
 	BuiltinShaders shaders;
 	for (auto &[name, program] : allPrograms(shaders))
@@ -104,7 +123,7 @@ TEST_P(BuiltinShadersProfile, EveryProgramLinksWithTheFixedAttributeLocations)
 
 TEST_P(BuiltinShadersProfile, SourcesBeginWithTheDefinesOfTheContext)
 {
-	ShaderFixture fx(GetParam());
+	ShaderFixture fx(GetParam().profile);
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	auto getShaderSource = (GetShaderSourceProc)SDL_GL_GetProcAddress("glGetShaderSource");
 	ASSERT_TRUE(getShaderSource);
@@ -132,8 +151,5 @@ TEST_P(BuiltinShadersProfile, SourcesBeginWithTheDefinesOfTheContext)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(Profiles, BuiltinShadersProfile,
-                         ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2),
-                         [](const auto &info) {
-	                         return info.param == GLTestContext::ES2 ? "ES2" : "Desktop";
-                         });
+INSTANTIATE_TEST_SUITE_P(Contexts, BuiltinShadersProfile, ::testing::ValuesIn(contextKinds),
+                         [](const auto &info) { return std::string(info.param.name); });

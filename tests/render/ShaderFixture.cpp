@@ -9,11 +9,12 @@ ShaderFixture::ShaderFixture(GLTestContext::Profile profile) : context(profile)
 {
 	if (!context.ok())
 		return;
-	stateCache = std::make_unique<GLStateCache>();
+	stateCache = std::make_unique<GLStateCache>(Vec2i{64, 64});
 	state.glStateCache = stateCache.get();
 	g_state = &state;
 	gl.GenBuffers(1, &vertexBuffer);
-	gl.Disable(GL_BLEND);
+	// Pixel tests read back what the programs wrote, alpha included.
+	stateCache->blend.set(false);
 }
 
 ShaderFixture::~ShaderFixture()

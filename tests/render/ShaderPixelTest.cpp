@@ -21,6 +21,8 @@ struct PixelCase
 	Rgba bottom; // GL row 1
 };
 
+void PrintTo(const PixelCase &c, std::ostream *out) { *out << c.name; }
+
 void drawSprite(ShaderFixture &fx, SpriteShader &s, const Rgba &texel, float bushDepth,
                 float bushOpacity)
 {

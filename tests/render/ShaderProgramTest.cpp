@@ -1,6 +1,7 @@
 #include "ShaderFixture.h"
 #include "core/Exception.h"
 #include "render/BuiltinShaders.h"
+#include "support/GLCallCounter.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -133,62 +134,36 @@ TEST(ShaderBase, ProjectionMapsTheTargetOntoClipSpaceWithYZeroAtTheBottom)
 	EXPECT_FLOAT_EQ(m[5] * 480 + m[13], 1);
 }
 
-namespace
-{
-
-int useProgramCalls = 0;
-int matrixUploads = 0;
-decltype(gl.UseProgram) realUseProgram = nullptr;
-decltype(gl.UniformMatrix4fv) realUniformMatrix4fv = nullptr;
-
-void APIENTRY countingUseProgram(GLuint program)
-{
-	++useProgramCalls;
-	realUseProgram(program);
-}
-
-void APIENTRY countingUniformMatrix4fv(GLint location, GLsizei count, GLboolean transpose,
-                                       const GLfloat *value)
-{
-	++matrixUploads;
-	realUniformMatrix4fv(location, count, transpose, value);
-}
-
-} // namespace
-
 TEST(ShaderBase, ProgramSwitchesAndProjectionsReachGLOnlyWhenTheyChange)
 {
 	ShaderFixture fx;
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	BuiltinShaders shaders;
-	realUseProgram = gl.UseProgram;
-	realUniformMatrix4fv = gl.UniformMatrix4fv;
-	gl.UseProgram = countingUseProgram;
-	gl.UniformMatrix4fv = countingUniformMatrix4fv;
-	useProgramCalls = matrixUploads = 0;
+	fx.cache().program.set(0);
+	GLCallCounter calls;
 
 	fx.cache().viewport.set({0, 0, 32, 16});
 	shaders.simple.bind();
 	shaders.simple.refreshProjection();
 	shaders.simple.bind();
 	shaders.simple.refreshProjection();
-	EXPECT_EQ(useProgramCalls, 1);
-	EXPECT_EQ(matrixUploads, 1);
+	EXPECT_EQ(calls["UseProgram"], 1);
+	EXPECT_EQ(calls["UniformMatrix4fv"], 1);
 
 	// Another program keeps its own last size; coming back to the first costs no upload.
 	shaders.gray.bind();
 	shaders.gray.refreshProjection();
 	shaders.simple.bind();
 	shaders.simple.refreshProjection();
-	EXPECT_EQ(useProgramCalls, 3);
-	EXPECT_EQ(matrixUploads, 2);
+	EXPECT_EQ(calls["UseProgram"], 3);
+	EXPECT_EQ(calls["UniformMatrix4fv"], 2);
 
 	// A new viewport size is uploaded once; only the offset changing is not.
 	fx.cache().viewport.set({0, 0, 64, 16});
 	shaders.simple.refreshProjection();
 	fx.cache().viewport.set({5, 5, 64, 16});
 	shaders.simple.refreshProjection();
-	EXPECT_EQ(matrixUploads, 3);
+	EXPECT_EQ(calls["UniformMatrix4fv"], 3);
 
 	float uploaded[16] = {};
 	auto getUniformfv =
@@ -196,9 +171,6 @@ TEST(ShaderBase, ProgramSwitchesAndProjectionsReachGLOnlyWhenTheyChange)
 	getUniformfv(shaders.simple.programName(), shaders.simple.uniformLocation("projMat"), uploaded);
 	EXPECT_FLOAT_EQ(uploaded[0], 2.0f / 64);
 	EXPECT_FLOAT_EQ(uploaded[5], 2.0f / 16);
-
-	gl.UseProgram = realUseProgram;
-	gl.UniformMatrix4fv = realUniformMatrix4fv;
 }
 
 TEST(ShaderBase, UniformsAProgramDoesNotHaveAreMinusOne)
