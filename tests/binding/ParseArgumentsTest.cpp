@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <ostream>
+
 namespace
 {
 struct Case
@@ -12,6 +15,13 @@ struct Case
 	const char *code;
 	const char *expected;
 };
+
+// Test names list the code, reduced to characters that test runners take in a name.
+void PrintTo(const Case &c, std::ostream *os)
+{
+	for (const char *p = c.code; *p; ++p)
+		*os << (isalnum(static_cast<unsigned char>(*p)) ? *p : '_');
+}
 
 class ParseArguments : public ::testing::TestWithParam<Case>
 {
