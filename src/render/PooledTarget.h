@@ -3,6 +3,10 @@
 // whoever holds it owns both GL names until it hands them back to the pool or destroys them.
 #include "render/GLFunctions.h"
 
+// Clamp-to-edge wrapping and nearest filtering for the texture bound to GL_TEXTURE_2D: what
+// every engine-made texture starts with.
+void setClampedNearest();
+
 struct PooledTarget
 {
 	GLuint texture = 0;
