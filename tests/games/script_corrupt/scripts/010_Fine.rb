@@ -1,1 +1,0 @@
-puts "fine ran"

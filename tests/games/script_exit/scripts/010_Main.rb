@@ -1,3 +1,0 @@
-finish_test
-exit
-check(false, 'exit returns')

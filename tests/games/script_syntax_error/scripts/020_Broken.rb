@@ -1,5 +1,0 @@
-x = 1
-
-def broken(
-  y = [1, 2
-end
