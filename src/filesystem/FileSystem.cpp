@@ -335,23 +335,26 @@ void FileSystem::addPath(const char *path)
 {
 	if (p->nativeMode)
 		return;
-	if (PHYSFS_mount(path, nullptr, 1))
+	// Sources are named like game paths (ini files and scripts written on Windows).
+	const std::string source = gamePath(path);
+	if (PHYSFS_mount(source.c_str(), nullptr, 1))
 		return;
 
 	// PhysFS could not open it by name; SDL may still open it as a file.
 	PHYSFS_Io *io;
 	try
 	{
-		io = RWopsIo::create(path);
+		io = RWopsIo::create(source.c_str());
 	}
 	catch (const Exception &e)
 	{
 		LogLine() << marked(e.message());
 		return;
 	}
-	if (!PHYSFS_mountIo(io, path, nullptr, 1))
+	if (!PHYSFS_mountIo(io, source.c_str(), nullptr, 1))
 	{
-		LogLine() << marked(std::string("Failed to mount ") + path + ": " + physfsError());
+		// PhysFS keeps no stream it could not mount.
+		LogLine() << marked("Failed to mount " + source + ": " + physfsError());
 		io->destroy(io);
 	}
 }
@@ -360,7 +363,7 @@ void FileSystem::removePath(const char *path, bool reloadCache)
 {
 	if (p->nativeMode)
 		return;
-	if (!PHYSFS_unmount(path))
+	if (!PHYSFS_unmount(gamePath(path).c_str()))
 		throw Exception(Exception::PHYSFSError, "Failed to unmount %s (%s)", path, physfsError());
 	if (reloadCache)
 		reloadPathCache();
@@ -459,11 +462,15 @@ void FileSystem::openWithHandler(OpenHandler &handler, const char *path)
 	const auto listed = p->dirMap.find(dir);
 	if (listed != p->dirMap.end())
 	{
+		// The list is sorted, so every name that begins with the wanted one lies in one run.
+		const std::vector<std::string> &names = listed->second;
 		SDL_RWops ops; // reused for every candidate
-		for (const std::string &entry : listed->second)
+		for (auto it = std::lower_bound(names.begin(), names.end(), name);
+		     it != names.end() && it->compare(0, name.size(), name) == 0; ++it)
 		{
+			const std::string &entry = *it;
 			// 'title' matches 'title', 'title.png' and 'title.old.png', never 'title2.png'.
-			if (entry.compare(0, name.size(), name) != 0 || (entry.size() > name.size() && entry[name.size()] != '.'))
+			if (entry.size() > name.size() && entry[name.size()] != '.')
 				continue;
 			const auto real = p->pathMap.find(dir.empty() ? entry : dir + "/" + entry);
 			if (real == p->pathMap.end())

@@ -18,6 +18,10 @@ public:
 	struct OpenHandler
 	{
 		virtual bool acceptFile(SDL_RWops &ops, const char *ext) = 0;
+
+	protected:
+		// Handlers live on their caller's stack and are never deleted through this interface.
+		~OpenHandler() = default;
 	};
 
 	// Receives the font files of the game's fonts folder. `ops` is open only during the call;
