@@ -9,6 +9,8 @@ class GLStateCache;
 class BuiltinShaders;
 class FontCache;
 class Font;
+class FileSystem;
+class ScriptData;
 
 class EngineState
 {
@@ -34,8 +36,18 @@ public:
 	FontCache *fontCacheObject = nullptr;
 	Font *defaultFontObject = nullptr;
 
+	// The game file system; set up the same way. Null before the engine mounts it: the scripting
+	// side then reads plain files of the working directory.
+	FileSystem &fileSystem() { return *fileSystemObject; }
+	FileSystem *fileSystemObject = nullptr;
+
+	// The script-side exception classes and button-code tables, stored once by the scripting side.
+	ScriptData *scriptData() { return scriptDataObject; }
+	void setScriptData(ScriptData *data) { scriptDataObject = data; }
+
 private:
 	int creationStamp = 0;
+	ScriptData *scriptDataObject = nullptr;
 };
 
 // Process-wide values set once when the engine state is built.
