@@ -252,7 +252,14 @@ std::string scriptErrorText(VALUE exception, const TagMap &tags)
 void showMessage(const std::string &text)
 {
 	LogLine() << text;
-	hostShowMessageBox(text);
+	try
+	{
+		hostShowMessageBox(text);
+	}
+	catch (const ScriptInterrupt &)
+	{
+		// The host's boxes are shown outside any script: a terminate request only ends the wait.
+	}
 }
 
 VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
