@@ -6,7 +6,7 @@
 
 namespace
 {
-FileSystem *gameFileSystem() { return g_state ? g_state->fileSystemObject : nullptr; }
+FileSystem *gameFileSystem() { return g_state ? g_state->parts.fileSystem : nullptr; }
 } // namespace
 
 void openGameStream(SDL_RWops &ops, const char *path)

@@ -149,7 +149,7 @@ TEST_F(FileIntTest, LoadDataReadsThroughTheGameFileSystem)
 	fs.addPath((dir / "mounted").c_str());
 	fs.createPathCache();
 	EngineState state;
-	state.fileSystemObject = &fs;
+	state.parts.fileSystem = &fs;
 	EngineState *previousState = g_state;
 	g_state = &state;
 
