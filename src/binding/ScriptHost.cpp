@@ -166,6 +166,7 @@ VALUE runPass(TagMap &tags, VALUE self)
 		RB_GC_GUARD(args.file);
 		if (state)
 		{
+			forgetSkippedFrames();
 			const VALUE exception = rb_errinfo();
 			rb_set_errinfo(Qnil);
 			// A `throw` or `break` that left the script carries no exception: end quietly.
