@@ -35,6 +35,10 @@ void initBindings(const ScriptConfig &config)
 	// 2. Value types and drawables, in this order:
 	//    Table, Color, Tone, Rect; Font; Bitmap (with ColorArray); Sprite; Viewport; Plane;
 	//    Geometry.
+	tableBindingInit();
+	colorBindingInit();
+	toneBindingInit();
+	rectBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with

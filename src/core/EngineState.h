@@ -5,6 +5,8 @@
 
 struct ThreadBridge;
 struct GameConfig;
+class GLStateCache;
+class BuiltinShaders;
 
 class EngineState
 {
@@ -15,6 +17,13 @@ public:
 
 	// Next creation stamp: the last tie-break of the scene order.
 	int nextCreationStamp() { return creationStamp++; }
+
+	// The GL state cache and the built-in programs. Whoever builds the engine (or a test that
+	// draws without a whole engine) points these at the objects it made.
+	GLStateCache &glState() { return *glStateCache; }
+	BuiltinShaders &shaders() { return *builtinShaders; }
+	GLStateCache *glStateCache = nullptr;
+	BuiltinShaders *builtinShaders = nullptr;
 
 private:
 	int creationStamp = 0;

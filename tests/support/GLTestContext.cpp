@@ -3,6 +3,24 @@
 #include "core/Exception.h"
 #include "render/GLFunctions.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
+namespace
+{
+
+// The GL driver leaves allocations behind that it frees only at process exit, after it has been
+// unloaded; the leak checker then cannot name the module and no suppression matches. Keeping
+// every library loaded so far resident lets tests/lsan.supp name the driver's modules.
+int pinModule(struct dl_phdr_info *info, size_t, void *)
+{
+	if (info->dlpi_name && info->dlpi_name[0])
+		dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+	return 0;
+}
+
+} // namespace
+
 GLTestContext::GLTestContext(Profile profile, int width, int height)
 {
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -26,6 +44,7 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 		err = SDL_GetError();
 		return;
 	}
+	dl_iterate_phdr(pinModule, nullptr);
 	try {
 		loadGlFunctions();
 	} catch (const Exception &e) {
