@@ -1,0 +1,36 @@
+// Averages `count` copies of the image turned about its centre, at startAngle + i x stepAngle
+// (radians), in one pass. The sum stays in float, so n copies lose nothing to 8-bit rounding,
+// and colours are weighted by their alpha, so semi-transparent pixels keep their brightness.
+uniform sampler2D texture;
+uniform vec2 texSizeInv;
+uniform float startAngle;
+uniform float stepAngle;
+uniform float count;
+
+varying vec2 v_texCoord;
+
+// Past an edge the image continues mirrored, which fills what a rotation uncovers.
+vec2 mirrored(vec2 c)
+{
+	return 1.0 - abs(1.0 - mod(c, 2.0));
+}
+
+void main()
+{
+	vec2 texSize = 1.0 / texSizeInv;
+	vec2 p = (v_texCoord - 0.5) * texSize;
+	vec4 sum = vec4(0.0);
+	// GLSL ES 1.00 wants a constant bound: 100 is the largest division.
+	for (int i = 0; i < 100; ++i)
+	{
+		if (float(i) >= count)
+			break;
+		float a = startAngle + float(i) * stepAngle;
+		float c = cos(a);
+		float s = sin(a);
+		vec2 q = vec2(c * p.x - s * p.y, s * p.x + c * p.y) * texSizeInv + 0.5;
+		vec4 t = texture2D(texture, mirrored(q));
+		sum += vec4(t.rgb * t.a, t.a);
+	}
+	gl_FragColor = sum.a > 0.0 ? vec4(sum.rgb / sum.a, sum.a / count) : vec4(0.0);
+}
