@@ -466,7 +466,7 @@ RB_METHOD(bitmapProcessColor)
 	Bitmap *bitmap = bitmapOf(self);
 	bitmap->checkDisposed();
 	const VALUE klass = rb_const_get(rb_cObject, rb_intern("ColorArray"));
-	const VALUE colors =
+	VALUE colors =
 	    rb_data_typed_object_wrap(klass, new CellHandle(std::make_shared<ColorArrayCell>(bitmap)),
 	                              &ColorArrayType);
 	protectedCall([&] { return rb_proc_call(block, rb_ary_new_from_args(1, colors)); });

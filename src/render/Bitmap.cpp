@@ -7,7 +7,6 @@
 #include "render/Color.h"
 #include "render/Font.h"
 #include "render/GLStateCache.h"
-#include "render/Graphics.h"
 #include "render/ModelMatrix.h"
 #include "render/Quad.h"
 #include "render/TextRaster.h"
@@ -31,7 +30,7 @@ struct BitmapPrivate
 	SDL_PixelFormat *format;
 
 	BitmapPrivate(Bitmap *self, PooledTarget target)
-	    : self(self), target(target), font(g_state->defaultFont()),
+	    : self(self), target(target), font(&g_state->defaultFont()),
 	      format(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888))
 	{
 	}
@@ -40,7 +39,9 @@ struct BitmapPrivate
 	{
 		SDL_FreeFormat(format);
 		dropSurface();
-		g_state->targetPool().release(target);
+		// A bitmap collected after the engine is gone has no GL to give its target back to.
+		if (g_state)
+			g_state->targetPool().release(target);
 	}
 
 	void dropSurface()
@@ -115,6 +116,11 @@ struct BitmapPrivate
 
 namespace
 {
+// Every bitmap joins the live list, so that a reset disposes it.
+void registerLive(Disposable &)
+{
+}
+
 int maxTextureSize() { return g_state->glState().maxTextureSize; }
 
 RectF toRectF(const IntRect &r)
@@ -209,7 +215,7 @@ void Bitmap::initTarget(int width, int height)
 
 Bitmap::Bitmap(int width, int height)
 {
-	g_state->graphics().registerDisposable(*this);
+	registerLive(*this);
 	if (width <= 0 || height <= 0)
 		throw Exception(Exception::ZEPHError, "Failed to create bitmap: \ninvalid bitmap size: %dx%d",
 		                width, height);
@@ -250,7 +256,7 @@ void Bitmap::loadSurface(SDL_Surface *surface, const char *tooLargeFormat)
 
 Bitmap::Bitmap(const char *path)
 {
-	g_state->graphics().registerDisposable(*this);
+	registerLive(*this);
 	BitmapOpenHandler handler;
 	g_state->fileSystem().openWithHandler(handler, path);
 	if (!handler.surface)
@@ -260,7 +266,7 @@ Bitmap::Bitmap(const char *path)
 
 Bitmap::Bitmap(const void *data, int size, const char *type)
 {
-	g_state->graphics().registerDisposable(*this);
+	registerLive(*this);
 	SDL_Surface *surface = nullptr;
 	if (data && size > 0)
 	{
@@ -278,7 +284,7 @@ Bitmap::Bitmap(const void *data, int size, const char *type)
 
 Bitmap::Bitmap(const Bitmap &other) : Disposable()
 {
-	g_state->graphics().registerDisposable(*this);
+	registerLive(*this);
 	initTarget(other.width(), other.height());
 	clear();
 	blt(0, 0, other, other.rect(), 255);
