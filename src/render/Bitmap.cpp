@@ -533,9 +533,9 @@ void Bitmap::radialBlur(int angle, int division)
 	const int a = std::clamp(angle, 0, 359);
 	const int w = p->target.width, h = p->target.height;
 
-	// One pass that averages all n rotations in float: accumulating n draws of 1/n each in the
-	// 8-bit target would lose most of the colour, and weighting the colours by their alpha keeps
-	// semi-transparent pixels from darkening.
+	// One pass that averages all n rotations in float (the program filters and sums them itself):
+	// accumulating n draws of 1/n each in the 8-bit target would lose most of the colour, and
+	// weighting the colours by their alpha keeps semi-transparent pixels from darkening.
 	PooledTarget next = g_state->targetPool().request(w, h);
 	RadialBlurShader &shader = g_state->shaders().radialBlur;
 	shader.bind();
@@ -548,11 +548,7 @@ void Bitmap::radialBlur(int angle, int division)
 	g_state->glState().viewport.saveAndSet(IntRect{0, 0, w, h});
 	shader.refreshProjection();
 	bindTexture(shader);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 	BitmapPrivate::drawQuadNoBlend(quad);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 	BitmapPrivate::popViewport();
 
 	p->replaceTarget(next);
