@@ -115,6 +115,9 @@ template <typename F> VALUE protectedCall(F &&fn)
 	return result;
 }
 
+// The interpreter's top-level object (`main`), the receiver of the game's scripts and the prelude.
+VALUE topLevelSelf();
+
 // -- typed data ----------------------------------------------------------------------------------
 
 // Free functions of the data types; each tolerates null.

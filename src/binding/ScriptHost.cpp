@@ -125,6 +125,7 @@ bool inflatePass(VALUE scripts)
 
 struct EvalArgs
 {
+	VALUE self;
 	VALUE text;
 	VALUE file;
 };
@@ -132,11 +133,11 @@ struct EvalArgs
 VALUE evalScript(VALUE arg)
 {
 	const auto *a = reinterpret_cast<const EvalArgs *>(arg);
-	return rb_funcall(Qnil, rb_intern("eval"), 4, a->text, Qnil, a->file, INT2FIX(1));
+	return rb_funcall(a->self, rb_intern("eval"), 4, a->text, Qnil, a->file, INT2FIX(1));
 }
 
 // One run over the scripts, from the first. Returns the exception that ended it, or nil.
-VALUE runPass(TagMap &tags)
+VALUE runPass(TagMap &tags, VALUE self)
 {
 	// Scripts can change the collection, even replace it: look at it afresh every run.
 	for (long j = 0;; ++j)
@@ -155,7 +156,7 @@ VALUE runPass(TagMap &tags)
 		snprintf(tag, sizeof(tag), "{%04ld}", j);
 		tags[tag] = stringOr(rb_ary_entry(entry, 1), "");
 
-		EvalArgs args = {rb_utf8_str_new(RSTRING_PTR(text), RSTRING_LEN(text)), rb_utf8_str_new_cstr(tag)};
+		EvalArgs args = {self, rb_utf8_str_new(RSTRING_PTR(text), RSTRING_LEN(text)), rb_utf8_str_new_cstr(tag)};
 		int state = 0;
 		rb_protect(evalScript, reinterpret_cast<VALUE>(&args), &state);
 		RB_GC_GUARD(args.text);
@@ -290,10 +291,21 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 	if (!inflatePass(scripts))
 		return Qnil;
 
+	// Scripts run as the interpreter's top level (`main`), as a script file would: top-level
+	// methods land on Object, visible everywhere.
+	VALUE self;
+	try
+	{
+		self = topLevelSelf();
+	}
+	catch (const ScriptError &e)
+	{
+		return e.toException();
+	}
 	const VALUE resetClass = scriptData()->get(ScriptData::ResetClass);
 	for (;;)
 	{
-		const VALUE caught = runPass(tags);
+		const VALUE caught = runPass(tags, self);
 		if (NIL_P(caught) || rb_obj_class(caught) != resetClass)
 			return caught;
 		try

@@ -14,6 +14,10 @@ using namespace value_binding;
 // The interpreter's integer conversion (a Float truncates, nil is a TypeError), cut to 32 bits.
 int toInt32(VALUE v)
 {
+	// Scripts index tables in their inner loops (passability, map data): plain Integers skip the
+	// protected call.
+	if (FIXNUM_P(v))
+		return static_cast<int32_t>(static_cast<uint32_t>(static_cast<unsigned long>(FIX2LONG(v))));
 	long long n = 0;
 	protectedCall([&] {
 		n = NUM2LL(v);

@@ -54,10 +54,10 @@ template <class C> VALUE dump(int, VALUE *, VALUE self)
 // Marshal's _load (a class method): an instance of the receiving class over the loaded object.
 template <class C> VALUE load(int argc, VALUE *argv, VALUE klass)
 {
-	const char *data = nullptr;
-	int length = 0;
-	parseArguments(argc, argv, "s", &data, &length);
-	std::unique_ptr<C> object = C::deserialize(data, static_cast<size_t>(length));
+	VALUE bytes = Qnil;
+	parseArguments(argc, argv, "S", &bytes);
+	// The string's own length, not an int: a table's form can pass 2 GiB.
+	std::unique_ptr<C> object = C::deserialize(RSTRING_PTR(bytes), static_cast<size_t>(RSTRING_LEN(bytes)));
 	const VALUE instance = rb_obj_alloc(klass);
 	setPrivateData(instance, object.release());
 	return instance;

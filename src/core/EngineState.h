@@ -7,6 +7,8 @@ struct ThreadBridge;
 struct GameConfig;
 class GLStateCache;
 class BuiltinShaders;
+class FontCache;
+class Font;
 
 class EngineState
 {
@@ -24,6 +26,13 @@ public:
 	BuiltinShaders &shaders() { return *builtinShaders; }
 	GLStateCache *glStateCache = nullptr;
 	BuiltinShaders *builtinShaders = nullptr;
+
+	// The fonts found in the game's fonts folder with the faces opened so far, and the font every
+	// new bitmap draws with until it gets its own; set up the same way.
+	FontCache &fontCache() { return *fontCacheObject; }
+	Font &defaultFont() { return *defaultFontObject; }
+	FontCache *fontCacheObject = nullptr;
+	Font *defaultFontObject = nullptr;
 
 private:
 	int creationStamp = 0;

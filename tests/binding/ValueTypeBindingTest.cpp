@@ -192,5 +192,7 @@ TEST_F(ValueTypeBinding, TableIndexingSizesAndCells)
 	    {"t = Table.new(2); t.resize(2**16, 2**15); t.xsize", "ArgumentError: Table: bad size (65536, 32768, 1)"},
 	    // 2**32 + 1 cuts to 1 in 32 bits.
 	    {"Table.new(2**32 + 1).xsize", "1"},
+	    {"Table.new(3)[2**70]", "RangeError: bignum too big to convert into `long long'"},
+	    {"Table.new(3)[1.9]", "0"},
 	});
 }
