@@ -26,7 +26,7 @@ Defaults &defaults()
 }
 
 // The engine's cache, or null before there is an engine.
-FontCache *engineCache() { return g_state ? g_state->fontCacheObject : nullptr; }
+FontCache *engineCache() { return g_state ? g_state->parts.fontCache : nullptr; }
 
 std::string pickFirstAvailable(const std::vector<std::string> &names)
 {

@@ -80,7 +80,7 @@ protected:
 		files->createPathCache();
 		cache = std::make_unique<FontCache>(*files, defaultFile);
 		files->scanFonts(*cache);
-		engine.fontCacheObject = cache.get();
+		engine.parts.fontCache = cache.get();
 		g_state = &engine;
 		Font::initDefaults(*cache);
 	}

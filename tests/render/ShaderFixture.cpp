@@ -18,7 +18,7 @@ ShaderFixture::ShaderFixture(GLTestContext::Profile profile) : context(pinVersio
 	if (!context.ok())
 		return;
 	stateCache = std::make_unique<GLStateCache>(Vec2i{64, 64});
-	state.glStateCache = stateCache.get();
+	state.parts.glState = stateCache.get();
 	g_state = &state;
 	gl.GenBuffers(1, &vertexBuffer);
 	// Pixel tests read back what the programs wrote, alpha included.
