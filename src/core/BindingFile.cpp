@@ -1,7 +1,7 @@
 #include "core/BindingFile.h"
 
+#include "core/LittleEndian.h"
 #include "core/LogLine.h"
-#include "render/Serializable.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -15,8 +15,8 @@ constexpr int32_t ValidTargets[] = {0, 2, 4, 6, 8, 11, 12, 13, 14, 15, 16, 17, 1
 
 void putU32(std::vector<uint8_t> &out, uint32_t value)
 {
-	char bytes[4];
-	serial::writeU32(bytes, value);
+	uint8_t bytes[4];
+	putLE32(bytes, value);
 	out.insert(out.end(), bytes, bytes + 4);
 }
 
@@ -69,10 +69,9 @@ bool parseBindingFile(const uint8_t *data, size_t size, int apiVersion, std::vec
 	out.clear();
 	if (size < BindingFile::HeaderSize)
 		return false;
-	const char *bytes = reinterpret_cast<const char *>(data);
-	const uint32_t signature = serial::readU32(bytes);
-	const uint32_t version = serial::readU32(bytes + 4);
-	const uint32_t count = serial::readU32(bytes + 8);
+	const uint32_t signature = getLE32(data);
+	const uint32_t version = getLE32(data + 4);
+	const uint32_t count = getLE32(data + 8);
 	if (signature != BindingFile::Signature || version != uint32_t(apiVersion) || count > BindingFile::MaxRecords)
 		return false;
 	// Count is at most 1024, so this cannot overflow.

@@ -1,13 +1,9 @@
 #include "core/BindingRecord.h"
 
-#include "render/Serializable.h"
+#include "core/LittleEndian.h"
 
 namespace
 {
-// The stored form shares the byte-order helpers of the game data formats.
-void putLE32(uint8_t *out, uint32_t value) { serial::writeU32(reinterpret_cast<char *>(out), value); }
-uint32_t getLE32(const uint8_t *in) { return serial::readU32(reinterpret_cast<const char *>(in)); }
-
 BindingRecord make(int32_t kind, int32_t target)
 {
 	BindingRecord record;
