@@ -107,6 +107,8 @@ public:
 		colorBindingInit();
 		toneBindingInit();
 		rectBindingInit();
+		fontBindingInit();
+		bitmapBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		rb_define_module_function(probe, "parse", RUBY_METHOD_FUNC(probeParse), -1);
 	}
