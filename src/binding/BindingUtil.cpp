@@ -400,7 +400,12 @@ int parseArgumentList(int argc, VALUE *argv, const char *format, const Target *t
 }
 } // namespace binding_detail
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZEPH_ASAN)
 // Sanitizer builds: the interpreter keeps its object heap in memory the leak checker does not
 // scan, and is never torn down completely, so what it (and what binding code called from it)
 // allocated looks lost at exit. Every binary that embeds the interpreter links this file.
