@@ -9,6 +9,7 @@
 #include <physfs.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -46,14 +47,6 @@ std::string foldCase(std::string text)
 	for (char &c : text)
 		c = asciiLower(c);
 	return text;
-}
-
-bool equalsFolded(const char *a, const char *lowerB)
-{
-	for (; *a && *lowerB; ++a, ++lowerB)
-		if (asciiLower(*a) != *lowerB)
-			return false;
-	return *a == *lowerB;
 }
 
 // Games written on Windows separate folders with '\' as often as with '/'.
@@ -112,13 +105,6 @@ std::vector<std::string> listNames(const std::string &dir)
 	};
 	PHYSFS_enumerate(dir.c_str(), collect, &listing);
 	return std::move(listing.names);
-}
-
-std::vector<std::string> sortedNames(const std::string &dir)
-{
-	std::vector<std::string> names = listNames(dir);
-	std::sort(names.begin(), names.end());
-	return names;
 }
 
 // The recursive scan behind the path cache.
@@ -349,23 +335,26 @@ void FileSystem::addPath(const char *path)
 {
 	if (p->nativeMode)
 		return;
-	if (PHYSFS_mount(path, nullptr, 1))
+	// Sources are named like game paths (ini files and scripts written on Windows).
+	const std::string source = gamePath(path);
+	if (PHYSFS_mount(source.c_str(), nullptr, 1))
 		return;
 
 	// PhysFS could not open it by name; SDL may still open it as a file.
 	PHYSFS_Io *io;
 	try
 	{
-		io = RWopsIo::create(path);
+		io = RWopsIo::create(source.c_str());
 	}
 	catch (const Exception &e)
 	{
 		LogLine() << marked(e.message());
 		return;
 	}
-	if (!PHYSFS_mountIo(io, path, nullptr, 1))
+	if (!PHYSFS_mountIo(io, source.c_str(), nullptr, 1))
 	{
-		LogLine() << marked(std::string("Failed to mount ") + path + ": " + physfsError());
+		// PhysFS keeps no stream it could not mount.
+		LogLine() << marked("Failed to mount " + source + ": " + physfsError());
 		io->destroy(io);
 	}
 }
@@ -374,7 +363,7 @@ void FileSystem::removePath(const char *path, bool reloadCache)
 {
 	if (p->nativeMode)
 		return;
-	if (!PHYSFS_unmount(path))
+	if (!PHYSFS_unmount(gamePath(path).c_str()))
 		throw Exception(Exception::PHYSFSError, "Failed to unmount %s (%s)", path, physfsError());
 	if (reloadCache)
 		reloadPathCache();
@@ -410,28 +399,31 @@ void FileSystem::scanFonts(FontRegistry &registry)
 {
 	if (p->nativeMode)
 		return;
-	for (const std::string &top : sortedNames(""))
+	// The cache already merges every top-level folder named 'fonts' in any case, from every
+	// source, and follows symbolic links; its paths are the ones the search path lists.
+	const auto listed = p->dirMap.find("fonts");
+	if (listed == p->dirMap.end())
+		return;
+	for (const std::string &entry : listed->second)
 	{
-		if (foldCase(top) != "fonts")
+		const char *ext = extensionOf(entry.c_str());
+		if (!ext || (strcmp(ext, "ttf") != 0 && strcmp(ext, "otf") != 0))
 			continue;
-		for (const std::string &entry : sortedNames(top))
+		const auto real = p->pathMap.find("fonts/" + entry);
+		if (real == p->pathMap.end())
+			continue;
+		const std::string &path = real->second;
+		PHYSFS_File *file = PHYSFS_openRead(path.c_str());
+		if (!file)
 		{
-			const char *ext = extensionOf(entry.c_str());
-			if (!ext || (!equalsFolded(ext, "ttf") && !equalsFolded(ext, "otf")))
-				continue;
-			const std::string path = top + "/" + entry;
-			PHYSFS_File *file = PHYSFS_openRead(path.c_str());
-			if (!file)
-			{
-				// One unreadable font does not hide the others.
-				LogLine() << marked("[Filesystem] Failed to open font " + path + ": " + physfsError());
-				continue;
-			}
-			SDL_RWops ops;
-			PhysFSRWops::fill(ops, file, false);
-			registry.registerFont(ops, path.c_str());
-			SDL_RWclose(&ops);
+			// One unreadable font does not hide the others.
+			LogLine() << marked("[Filesystem] Failed to open font " + path + ": " + physfsError());
+			continue;
 		}
+		SDL_RWops ops;
+		PhysFSRWops::fill(ops, file, false);
+		registry.registerFont(ops, path.c_str());
+		SDL_RWclose(&ops);
 	}
 }
 
@@ -470,11 +462,15 @@ void FileSystem::openWithHandler(OpenHandler &handler, const char *path)
 	const auto listed = p->dirMap.find(dir);
 	if (listed != p->dirMap.end())
 	{
+		// The list is sorted, so every name that begins with the wanted one lies in one run.
+		const std::vector<std::string> &names = listed->second;
 		SDL_RWops ops; // reused for every candidate
-		for (const std::string &entry : listed->second)
+		for (auto it = std::lower_bound(names.begin(), names.end(), name);
+		     it != names.end() && it->compare(0, name.size(), name) == 0; ++it)
 		{
+			const std::string &entry = *it;
 			// 'title' matches 'title', 'title.png' and 'title.old.png', never 'title2.png'.
-			if (entry.compare(0, name.size(), name) != 0 || (entry.size() > name.size() && entry[name.size()] != '.'))
+			if (entry.size() > name.size() && entry[name.size()] != '.')
 				continue;
 			const auto real = p->pathMap.find(dir.empty() ? entry : dir + "/" + entry);
 			if (real == p->pathMap.end())

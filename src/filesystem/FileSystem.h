@@ -18,6 +18,10 @@ public:
 	struct OpenHandler
 	{
 		virtual bool acceptFile(SDL_RWops &ops, const char *ext) = 0;
+
+	protected:
+		// Handlers live on their caller's stack and are never deleted through this interface.
+		~OpenHandler() = default;
 	};
 
 	// Receives the font files of the game's fonts folder. `ops` is open only during the call;
@@ -56,7 +60,8 @@ public:
 	// Empties and rebuilds the path cache; nothing before it was first built.
 	void reloadPathCache();
 
-	// Hands every "ttf" or "otf" file of the top-level fonts folder to the registry.
+	// Hands every "ttf" or "otf" file of the top-level fonts folder (any case) to the registry.
+	// Reads the path cache, so it runs after createPathCache.
 	void scanFonts(FontRegistry &registry);
 
 	// The media lookup: offers every file of the path's folder whose name is the path's last

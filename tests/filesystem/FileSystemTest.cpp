@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -60,6 +61,7 @@ std::string streamContent(FileSystem &fsys, const char *path, Sint64 *size = nul
 const std::vector<std::string> gameFiles = {
 	"Graphics/Pictures/Title.PNG",
 	"Graphics/Pictures/title2.png",
+	"Graphics/Pictures/title-x.png",
 	"Graphics/Pictures/title.old.png",
 	"Graphics/Pictures/noext",
 	"Graphics/Pictures/.png",
@@ -249,7 +251,10 @@ TEST_F(ArchiveMode, AddedPathsReachLookupsOnlyAfterReload)
 	fsys->openWithHandler(handler, "Graphics/Pictures/Extra");
 	ASSERT_EQ(handler.offers.size(), 1u);
 
-	fsys->removePath(extra.str().c_str(), true);
+	// Windows separators name the same source.
+	std::string windowsName = extra.str();
+	std::replace(windowsName.begin(), windowsName.end(), '/', '\\');
+	fsys->removePath(windowsName.c_str(), true);
 	EXPECT_FALSE(fsys->exists("Graphics/Pictures/Extra.png"));
 	EXPECT_THROW(fsys->openWithHandler(handler, "Graphics/Pictures/Extra"), Exception);
 	// The original files are still found after the rebuild.
@@ -341,6 +346,19 @@ TEST_F(ArchiveMode, FontsScanRegistersTtfAndOtfOfTheFontsFolder)
 	fsys->scanFonts(recorder);
 	EXPECT_EQ(recorder.fonts, (std::vector<std::pair<std::string, std::string>>{{"FONTS/a.ttf", "FONTS/a.ttf"},
 	                                                                             {"FONTS/b.OTF", "FONTS/b.OTF"}}));
+}
+
+TEST_F(ArchiveMode, FontsScanFollowsALinkedFontsFolderAndMergesSources)
+{
+	TempDir shared, pack;
+	writeFiles(shared, {"Linked.ttf"});
+	game.symlink(shared.str(), "fonts");
+	writeFiles(pack, {"Fonts/Pack.otf"});
+	start({game.str(), pack.str()});
+	FontRecorder recorder;
+	fsys->scanFonts(recorder);
+	EXPECT_EQ(recorder.fonts, (std::vector<std::pair<std::string, std::string>>{{"fonts/Linked.ttf", "Linked.ttf"},
+	                                                                             {"Fonts/Pack.otf", "Fonts/Pack.otf"}}));
 }
 
 TEST(FileSystemInit, SecondStartOfPhysFSFails)

@@ -66,8 +66,9 @@ void put32(std::string &out, uint32_t v)
 void writeZip(const fs::path &file, const std::vector<std::pair<std::string, std::string>> &entries)
 {
 	std::string body, central;
-	for (const auto &[name, data] : entries)
+	for (const auto &entry : entries)
 	{
+		const std::string &name = entry.first, &data = entry.second;
 		const uint32_t crc = crc32(0, reinterpret_cast<const Bytef *>(data.data()), uInt(data.size()));
 		const uint32_t offset = uint32_t(body.size());
 		auto common = [&](std::string &out) {

@@ -1,0 +1,11 @@
+#pragma once
+// Defines the whole script API, in the order later definitions rely on.
+
+struct ScriptConfig;
+
+// Extensions, every API class and module, the Kernel functions, the prelude of the API version
+// and the debug globals. Throws `ScriptError` when a required extension or the prelude fails.
+void initBindings(const ScriptConfig &config);
+
+// Each binding file offers one of these; initBindings calls them in order.
+void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

@@ -1,0 +1,10 @@
+#pragma once
+// Where the scripting side reads game files: the engine's game file system once the engine state
+// exists, plain files of the working directory before that (the interpreter tests and tools run
+// without an engine).
+#include <SDL_rwops.h>
+
+// Fills `ops` with a stream over exactly that path, closed without freeing the record. A file that
+// does not open gives a stream whose every read fails.
+void openGameStream(SDL_RWops &ops, const char *path);
+bool gameFileExists(const char *path);

@@ -1,0 +1,359 @@
+#include "binding/ScriptHost.h"
+
+#include "binding/BindingInit.h"
+#include "binding/BindingUtil.h"
+#include "binding/FileIntBinding.h"
+#include "binding/GameFiles.h"
+#include "binding/HostServices.h"
+#include "binding/ScriptConfig.h"
+#include "binding/ScriptData.h"
+#include "binding/ScriptRunner.h"
+#include "core/LogLine.h"
+
+#include <ruby/encoding.h>
+#include <zlib.h>
+
+#include <cctype>
+#include <cstring>
+
+// -- the interpreter -----------------------------------------------------------------------------
+
+bool startInterpreter(const char *argv0)
+{
+	int argc = 0;
+	char *noArgs[] = {nullptr};
+	char **argv = noArgs;
+	ruby_sysinit(&argc, &argv);
+	{
+		RUBY_INIT_STACK;
+		ruby_init();
+	}
+
+	// An empty program: ruby_options sets up the load path, the encodings and $0.
+	std::string name = argv0 ? argv0 : "zeph";
+	char program[] = "-e ";
+	char *options[] = {name.data(), program, nullptr};
+	void *node = ruby_options(2, options);
+	int state = 0;
+	if (!ruby_executable_node(node, &state) || (state = ruby_exec_node(node)) != 0)
+	{
+		ruby_cleanup(state);
+		return false;
+	}
+	rb_enc_set_default_internal(rb_enc_from_encoding(rb_utf8_encoding()));
+	rb_enc_set_default_external(rb_enc_from_encoding(rb_utf8_encoding()));
+	return true;
+}
+
+// -- the script collection -----------------------------------------------------------------------
+
+bool inflateScript(const char *data, size_t size, std::string &buffer, std::string &out)
+{
+	if (buffer.size() < 4096)
+		buffer.resize(4096);
+	for (;;)
+	{
+		uLongf length = buffer.size();
+		const int result = uncompress(reinterpret_cast<Bytef *>(buffer.data()), &length,
+		                              reinterpret_cast<const Bytef *>(data), size);
+		if (result == Z_OK)
+		{
+			// The text ends at its first zero byte, within what was really inflated.
+			const void *zero = memchr(buffer.data(), 0, length);
+			out.assign(buffer.data(), zero ? static_cast<const char *>(zero) - buffer.data() : length);
+			return true;
+		}
+		if (result != Z_BUF_ERROR || buffer.size() >= kMaxScriptSize)
+			return false;
+		buffer.resize(std::min(buffer.size() * 2, kMaxScriptSize));
+	}
+}
+
+namespace
+{
+std::string stringOr(VALUE v, const char *fallback)
+{
+	return RB_TYPE_P(v, T_STRING) ? std::string(RSTRING_PTR(v), RSTRING_LEN(v)) : fallback;
+}
+
+// The text of a Ruby call made for reporting, or the fallback when it raises or gives no String.
+template <typename F> std::string textOf(F &&call, const char *fallback)
+{
+	try
+	{
+		VALUE v = protectedCall(call);
+		if (!RB_TYPE_P(v, T_STRING))
+			v = protectedCall([&] { return rb_obj_as_string(v); });
+		return stringOr(v, fallback);
+	}
+	catch (const ScriptError &e)
+	{
+		e.toException(); // drop it
+		return fallback;
+	}
+}
+
+std::string messageOf(VALUE exception)
+{
+	return textOf([&] { return rb_funcall(exception, rb_intern("message"), 0); }, "");
+}
+
+// Inflates element 2 of every entry into element 3. False (after the box) when one fails.
+bool inflatePass(VALUE scripts)
+{
+	std::string buffer;
+	std::string text;
+	for (long i = 0; i < RARRAY_LEN(scripts); ++i)
+	{
+		const VALUE entry = rb_ary_entry(scripts, i);
+		if (!RB_TYPE_P(entry, T_ARRAY))
+			continue;
+		const VALUE packed = rb_ary_entry(entry, 2);
+		if (!RB_TYPE_P(packed, T_STRING) ||
+		    !inflateScript(RSTRING_PTR(packed), RSTRING_LEN(packed), buffer, text))
+		{
+			char box[512];
+			snprintf(box, sizeof(box), "Error decoding script %ld: '%.255s'", i,
+			         stringOr(rb_ary_entry(entry, 1), "").c_str());
+			showMessage(box);
+			return false;
+		}
+		rb_ary_store(entry, 3, rb_str_new(text.data(), static_cast<long>(text.size())));
+	}
+	return true;
+}
+
+struct EvalArgs
+{
+	VALUE text;
+	VALUE file;
+};
+
+VALUE evalScript(VALUE arg)
+{
+	const auto *a = reinterpret_cast<const EvalArgs *>(arg);
+	return rb_funcall(Qnil, rb_intern("eval"), 4, a->text, Qnil, a->file, INT2FIX(1));
+}
+
+// One run over the scripts, from the first. Returns the exception that ended it, or nil.
+VALUE runPass(TagMap &tags)
+{
+	// Scripts can change the collection, even replace it: look at it afresh every run.
+	for (long j = 0;; ++j)
+	{
+		const VALUE scripts = rb_gv_get("$ZEPH_SCRIPTS");
+		if (!RB_TYPE_P(scripts, T_ARRAY) || j >= RARRAY_LEN(scripts))
+			return Qnil;
+		const VALUE entry = rb_ary_entry(scripts, j);
+		if (!RB_TYPE_P(entry, T_ARRAY))
+			continue;
+		const VALUE text = rb_ary_entry(entry, 3);
+		if (!RB_TYPE_P(text, T_STRING))
+			continue;
+
+		char tag[32];
+		snprintf(tag, sizeof(tag), "{%04ld}", j);
+		tags[tag] = stringOr(rb_ary_entry(entry, 1), "");
+
+		EvalArgs args = {rb_utf8_str_new(RSTRING_PTR(text), RSTRING_LEN(text)), rb_utf8_str_new_cstr(tag)};
+		int state = 0;
+		rb_protect(evalScript, reinterpret_cast<VALUE>(&args), &state);
+		RB_GC_GUARD(args.text);
+		RB_GC_GUARD(args.file);
+		if (state)
+		{
+			const VALUE exception = rb_errinfo();
+			rb_set_errinfo(Qnil);
+			// A `throw` or `break` that left the script carries no exception: end quietly.
+			return exception;
+		}
+	}
+}
+
+// Finds "{dddd}:<line>" in `text`, reading forwards.
+bool findTaggedLocation(const std::string &text, std::string &tag, std::string &line)
+{
+	for (size_t open = text.find('{'); open != std::string::npos; open = text.find('{', open + 1))
+	{
+		size_t p = open + 1;
+		while (p < text.size() && isdigit(static_cast<unsigned char>(text[p])))
+			++p;
+		if (p == open + 1 || p + 2 >= text.size() || text[p] != '}' || text[p + 1] != ':')
+			continue;
+		size_t q = p + 2;
+		while (q < text.size() && isdigit(static_cast<unsigned char>(text[q])))
+			++q;
+		if (q == p + 2)
+			continue;
+		tag = text.substr(open, p + 1 - open);
+		line = text.substr(p + 2, q - (p + 2));
+		return true;
+	}
+	return false;
+}
+
+// "file:<line>..." of an untagged location (a prelude or library file).
+bool findPlainLocation(const std::string &text, std::string &file, std::string &line)
+{
+	for (size_t colon = text.find(':'); colon != std::string::npos; colon = text.find(':', colon + 1))
+	{
+		size_t q = colon + 1;
+		while (q < text.size() && isdigit(static_cast<unsigned char>(text[q])))
+			++q;
+		if (q > colon + 1 && colon > 0)
+		{
+			file = text.substr(0, colon);
+			line = text.substr(colon + 1, q - colon - 1);
+			return true;
+		}
+	}
+	return false;
+}
+} // namespace
+
+std::string scriptErrorText(VALUE exception, const TagMap &tags)
+{
+	const std::string className =
+	    textOf([&] { return rb_class_name(rb_obj_class(exception)); }, "Exception");
+	const std::string message = messageOf(exception);
+	std::string location;
+	try
+	{
+		const VALUE trace = protectedCall([&] { return rb_funcall(exception, rb_intern("backtrace"), 0); });
+		if (RB_TYPE_P(trace, T_ARRAY) && RARRAY_LEN(trace) > 0)
+			location = stringOr(rb_ary_entry(trace, 0), "");
+	}
+	catch (const ScriptError &e)
+	{
+		e.toException();
+	}
+
+	std::string tag, line;
+	if (!findTaggedLocation(location, tag, line) && !findTaggedLocation(message, tag, line) &&
+	    !findPlainLocation(location, tag, line))
+		tag = line = "?";
+	if (tag.size() > 511)
+		tag.resize(511);
+	if (line.size() > 15)
+		line.resize(15);
+	const auto named = tags.find(tag);
+	const std::string &script = named != tags.end() ? named->second : tag;
+
+	char box[640];
+	snprintf(box, sizeof(box), "Script '%s' line %s: %s occured.\n\n%s", script.c_str(), line.c_str(),
+	         className.c_str(), message.c_str());
+	return box;
+}
+
+void showMessage(const std::string &text)
+{
+	LogLine() << text;
+	hostShowMessageBox(text);
+}
+
+VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
+{
+	const std::string &path = config.scriptsPath;
+	if (path.empty())
+	{
+		showMessage("Incorrect scripts filename.");
+		return Qnil;
+	}
+	if (!gameFileExists(path.c_str()))
+	{
+		showMessage("Unable to open '" + path + "'");
+		return Qnil;
+	}
+
+	VALUE scripts;
+	try
+	{
+		scripts = loadData(path.c_str());
+	}
+	catch (const Exception &e)
+	{
+		showMessage(std::string("Failed to read script data: ") + e.message());
+		return Qnil;
+	}
+	catch (const ScriptError &e)
+	{
+		// A damaged Marshal stream: reported like the engine's own failures.
+		showMessage("Failed to read script data: " + messageOf(e.toException()));
+		return Qnil;
+	}
+	if (!RB_TYPE_P(scripts, T_ARRAY))
+	{
+		showMessage("Failed to read script data");
+		return Qnil;
+	}
+	rb_gv_set("$ZEPH_SCRIPTS", scripts);
+	if (!inflatePass(scripts))
+		return Qnil;
+
+	const VALUE resetClass = scriptData()->get(ScriptData::ResetClass);
+	for (;;)
+	{
+		const VALUE caught = runPass(tags);
+		if (NIL_P(caught) || rb_obj_class(caught) != resetClass)
+			return caught;
+		try
+		{
+			hostResetEngine();
+		}
+		catch (const ScriptInterrupt &)
+		{
+			// The window closed while the reset key was held: the game ends.
+			return Qnil;
+		}
+		catch (const Exception &e)
+		{
+			showMessage(e.message());
+			return Qnil;
+		}
+	}
+}
+
+// -- ScriptHost ----------------------------------------------------------------------------------
+
+void ScriptHost::execute()
+{
+	LogLine() << marked("Ruby Info: Version  :") << 30100;
+	LogLine() << "              Platform :" << "x64-mswin64_140";
+
+	const ScriptConfig config = hostScriptConfig();
+	if (!startInterpreter(config.executableName.c_str()))
+	{
+		showMessage("Failed to initialize Ruby.");
+		hostAcknowledgeTerminate();
+		return;
+	}
+	initExceptionClasses(config.version);
+
+	TagMap tags;
+	VALUE failure = Qnil;
+	try
+	{
+		initBindings(config);
+		failure = runGameScripts(config, tags);
+	}
+	catch (const ScriptError &e)
+	{
+		failure = e.toException();
+	}
+	catch (const Exception &e)
+	{
+		showMessage(e.message());
+	}
+	if (!NIL_P(failure) && !rb_obj_is_kind_of(failure, rb_eSystemExit))
+		showMessage(scriptErrorText(failure, tags));
+	RB_GC_GUARD(failure);
+
+	// A leftover $! would make the cleanup report it as the reason the program ends.
+	rb_set_errinfo(Qnil);
+	ruby_cleanup(0);
+	hostAcknowledgeTerminate();
+}
+
+void ScriptHost::terminate() { throw ScriptInterrupt{ScriptInterrupt::Terminate}; }
+
+void ScriptHost::reset() { throw ScriptInterrupt{ScriptInterrupt::Reset}; }

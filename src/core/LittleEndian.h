@@ -1,0 +1,14 @@
+#pragma once
+// Fixed little-endian 32-bit fields of the file formats, whatever the host's byte order.
+#include <cstdint>
+
+inline void putLE32(uint8_t *out, uint32_t value)
+{
+	for (int i = 0; i < 4; ++i)
+		out[i] = uint8_t(value >> (8 * i));
+}
+
+inline uint32_t getLE32(const uint8_t *in)
+{
+	return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 | uint32_t(in[3]) << 24;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// A scene keeps its elements in one list that is always in drawing order (back to front), so
+// drawing is one walk and a change of z or sort key moves only the element that changed. The
+// screen and every viewport are scenes; scenes do not own their elements.
+#include "render/IntrusiveList.h"
+#include "render/ValueTypes.h"
+
+class SceneElement;
+class Viewport;
+
+// Where a scene lies on the screen and how far it is scrolled (a viewport's ox, oy).
+struct SceneArea
+{
+	IntRect rect;
+	Vec2i origin;
+
+	bool operator==(const SceneArea &o) const = default;
+};
+
+class Scene
+{
+public:
+	Scene() = default;
+	// Elements that outlive their scene keep a null scene and are never drawn again.
+	virtual ~Scene();
+	Scene(const Scene &) = delete;
+	Scene &operator=(const Scene &) = delete;
+
+	// Draws every element that is visible and whose parent is visible, in list order.
+	virtual void drawElements();
+	// Passes by which a viewport's colour, flash, tone and custom effect reach the image it was
+	// drawn into; only the screen scene has an image to change.
+	virtual void applyViewportEffects(const Vec4 &color, const Vec4 &flash, const Vec4 &tone);
+	virtual void applyViewportShader(Viewport &viewport);
+
+	// Inserts before the first element it sorts before, or at the tail.
+	void addElement(SceneElement &element);
+	// The same search starting at `start` (included), for elements created in ascending order.
+	// A start element that is not a member here searches from the head.
+	void addElementFrom(SceneElement &element, SceneElement &start);
+	// Takes the element out (when it is in) and inserts it again by its current keys.
+	void reorderElement(SceneElement &element);
+	// Tells every element the scene's area, after the rectangle or the origin changed.
+	void broadcastGeometry();
+
+	const SceneArea &area() const { return sceneArea; }
+	size_t elementCount() const { return elements.size(); }
+	SceneElement *firstElement() const { return elements.front(); }
+
+protected:
+	IntrusiveList<SceneElement> elements;
+	SceneArea sceneArea;
+
+private:
+	friend class SceneElement;
+	void insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from);
+};

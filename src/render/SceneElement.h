@@ -1,0 +1,68 @@
+#pragma once
+// Anything drawn in a scene. The getters and setters are what every drawable's script-visible
+// z, visible and friends call; they refuse to work on a disposed object.
+#include "render/IntrusiveList.h"
+
+#include <cstdint>
+
+class Scene;
+struct SceneArea;
+
+class SceneElement
+{
+public:
+	// Joins `scene` at once, so an element is in drawing order from its construction on.
+	SceneElement(Scene &scene, int z = 0, int sortY = 0);
+	virtual ~SceneElement();
+	SceneElement(const SceneElement &) = delete;
+	SceneElement &operator=(const SceneElement &) = delete;
+
+	virtual int z() const;
+	virtual void setZ(int value);
+	virtual bool visible() const;
+	virtual void setVisible(bool value);
+	virtual int parentZ() const;
+	virtual void setParentZ(int value);
+	virtual bool parentVisible() const;
+	virtual void setParentVisible(bool value);
+
+	// Throws the "disposed <type>" error when the owning object has been disposed.
+	virtual void checkDisposed() const = 0;
+	// Draws into the framebuffer currently bound.
+	virtual void draw() = 0;
+
+	virtual void sceneAreaChanged(const SceneArea &) {}
+
+	// Leaves the current scene and joins `target` in order, then learns its area.
+	void moveToScene(Scene &target);
+	// The second sort key (a sprite's y in API versions 2 and 3). No disposed check.
+	void setSortY(int value);
+	int sortY() const { return sortKey; }
+	// Leaves the scene's list; the scene pointer is kept.
+	void removeFromScene();
+
+	Scene *scene() const { return owner; }
+	uint32_t creationStamp() const { return stamp; }
+	bool isLinked() const { return link.isLinked(); }
+	// Drawing order: z plus parent z, then (API versions 2 and 3) the sort key, then age.
+	bool sortsBefore(const SceneElement &other) const;
+
+protected:
+	virtual void zChanged() {}
+	virtual void visibleChanged() {}
+
+	// Read directly by subclasses that skip the disposed check on their own hot paths.
+	int zValue;
+	bool visibleValue = true;
+
+private:
+	friend class Scene;
+	void reorder();
+
+	IntrusiveLink<SceneElement> link;
+	uint32_t stamp;
+	Scene *owner;
+	int parentZValue = 0;
+	bool parentVisibleValue = true;
+	int sortKey;
+};

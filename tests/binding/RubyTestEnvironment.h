@@ -1,0 +1,10 @@
+#pragma once
+// One interpreter for the whole test process, started before the first test, with the exception
+// classes and FileInt defined.
+#include <string>
+
+// Evaluates Ruby code at the top level. The result is `inspect` of the value, or, when the code
+// raised, "ClassName: message".
+std::string evalRuby(const std::string &code);
+// True when `evalRuby` of the code raised.
+bool rubyRaises(const std::string &code);
