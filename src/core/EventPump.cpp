@@ -1,6 +1,7 @@
 #include "core/EventPump.h"
 
 #include "core/LogLine.h"
+#include "core/RawInputState.h"
 #include "core/ThreadBridge.h"
 
 #include <AL/alc.h>
@@ -288,9 +289,11 @@ void EventPump::Loop::handle(const SDL_Event &e)
 		handleWindow(e.window);
 		break;
 	case SDL_KEYDOWN:
+		RawInputState::shared().keyDown(e.key.keysym.scancode);
 		handleKeyDown(e.key);
 		break;
 	case SDL_KEYUP:
+		RawInputState::shared().keyUp(e.key.keysym.scancode);
 		if (e.key.keysym.scancode == ScancodeF12 && bridge.config.enableReset) {
 			f12Held = false;
 			bridge.resetKeyReleased.store(true, std::memory_order_release);
@@ -312,7 +315,27 @@ void EventPump::Loop::handle(const SDL_Event &e)
 	case SDL_MOUSEMOTION:
 		mouseX = e.motion.x;
 		mouseY = e.motion.y;
+		RawInputState::shared().setMousePosition(mouseX, mouseY);
 		updateCursor(pointerInWindow);
+		break;
+	case SDL_MOUSEBUTTONDOWN:
+		RawInputState::shared().mouseButtonDown(e.button.button, e.button.clicks);
+		break;
+	case SDL_MOUSEBUTTONUP:
+		RawInputState::shared().mouseButtonUp(e.button.button);
+		break;
+	case SDL_MOUSEWHEEL:
+		RawInputState::shared().addMouseWheel(e.wheel.y);
+		break;
+	case SDL_JOYAXISMOTION:
+		RawInputState::shared().setJoyAxis(e.jaxis.axis, e.jaxis.value);
+		break;
+	case SDL_JOYHATMOTION:
+		RawInputState::shared().setJoyHat(e.jhat.hat, e.jhat.value);
+		break;
+	case SDL_JOYBUTTONDOWN:
+	case SDL_JOYBUTTONUP:
+		RawInputState::shared().setJoyButton(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
 		break;
 	case SDL_JOYDEVICEADDED:
 		if (e.jdevice.which == 0 && !joystick)
@@ -333,9 +356,13 @@ void EventPump::Loop::handle(const SDL_Event &e)
 }
 
 EventPump::EventPump() = default;
-EventPump::~EventPump() = default;
+EventPump::~EventPump()
+{
+	if (bridge)
+		SDL_SetEventFilter(nullptr, nullptr);
+}
 
-void EventPump::run(ThreadBridge &b)
+void EventPump::attach(ThreadBridge &b)
 {
 	bridge = &b;
 
@@ -345,7 +372,14 @@ void EventPump::run(ThreadBridge &b)
 		alcDevicePause = reinterpret_cast<void (*)(void *)>(alcGetProcAddress(b.audioDevice, "alcDevicePauseSOFT"));
 		alcDeviceResume = reinterpret_cast<void (*)(void *)>(alcGetProcAddress(b.audioDevice, "alcDeviceResumeSOFT"));
 	}
+	// Installing a filter empties the queue, so it must happen before anyone else pushes.
 	SDL_SetEventFilter(&EventPump::appEventFilter, this);
+}
+
+void EventPump::run(ThreadBridge &b)
+{
+	if (bridge != &b)
+		attach(b);
 
 	moviePath.clear();
 	movieTitle.clear();
@@ -363,6 +397,7 @@ void EventPump::run(ThreadBridge &b)
 		l.joystick = SDL_JoystickOpen(0);
 	if (b.window)
 		SDL_GetWindowSize(b.window, &l.windowWidth, &l.windowHeight);
+	RawInputState::shared().resetMouse();
 	movieRequest.store(false);
 	movieDone_.store(false);
 
@@ -376,8 +411,6 @@ void EventPump::run(ThreadBridge &b)
 		if (movieRequest.load(std::memory_order_acquire))
 			serveMovie();
 	}
-
-	SDL_SetEventFilter(nullptr, nullptr);
 }
 
 void EventPump::drainEvents()
@@ -546,9 +579,7 @@ void EventPump::updateFpsCounter()
 	}
 }
 
-void EventPump::clearInput()
-{
-}
+void EventPump::clearInput() { RawInputState::shared().clearInput(); }
 
 void EventPump::lockTextInput(bool lock)
 {

@@ -62,7 +62,11 @@ public:
 
 	// ---- main thread ----
 
-	// The loop; returns when the window is closed or the game has ended.
+	// Connects the pump to the bridge and installs its event filter. SDL empties the event queue
+	// when a filter is installed, so this comes before the render thread starts pushing.
+	void attach(ThreadBridge &bridge);
+	// The loop (attaching first when that has not been done); returns when the window is closed
+	// or the game has ended.
 	void run(ThreadBridge &bridge);
 	// Polls every event still queued, freeing what requests carry.
 	void drainEvents();

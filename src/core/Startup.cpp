@@ -1,7 +1,7 @@
 #include "core/Startup.h"
 
 #include "audio/decoder/SoundDecoder.h"
-#include "core/BindingRecord.h"
+#include "core/BindingFile.h"
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
 #include "core/LogLine.h"
@@ -21,9 +21,6 @@ namespace
 // How long the main thread waits for the render thread to acknowledge the end of the game.
 constexpr int TerminatePolls = 50;
 constexpr int TerminatePollMs = 5;
-
-// The key bindings handed to the render thread at start-up.
-std::vector<BindingRecord> startupBindings(const GameConfig &) { return {}; }
 
 void teardown(ThreadBridge *bridge)
 {
@@ -135,8 +132,9 @@ ThreadBridge *runGame(GameConfig &config)
 	WindowSize size;
 	SDL_GetWindowSize(window, &size.width, &size.height);
 	bridge->windowSizeBox.post(size);
-	bridge->bindingsBox.post(startupBindings(config));
+	bridge->bindingsBox.post(loadBindings(config.version));
 
+	pump->attach(*bridge);
 	bridge->renderThread = SDL_CreateThread(renderThreadMain, "renderer", bridge);
 	if (bridge->renderThread) {
 		pump->run(*bridge);
