@@ -22,7 +22,8 @@ void evalPrelude(int version)
 		return;
 	const VALUE text = rb_utf8_str_new(file->data, static_cast<long>(file->size));
 	const VALUE fileName = rb_utf8_str_new_cstr(name.c_str());
-	protectedCall([&] { return rb_funcall(Qnil, rb_intern("eval"), 4, text, Qnil, fileName, INT2FIX(1)); });
+	const VALUE self = topLevelSelf();
+	protectedCall([&] { return rb_funcall(self, rb_intern("eval"), 4, text, Qnil, fileName, INT2FIX(1)); });
 }
 } // namespace
 
@@ -35,6 +36,10 @@ void initBindings(const ScriptConfig &config)
 	// 2. Value types and drawables, in this order:
 	//    Table, Color, Tone, Rect; Font; Bitmap (with ColorArray); Sprite; Viewport; Plane;
 	//    Geometry.
+	tableBindingInit();
+	colorBindingInit();
+	toneBindingInit();
+	rectBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with

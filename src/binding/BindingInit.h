@@ -8,4 +8,8 @@ struct ScriptConfig;
 void initBindings(const ScriptConfig &config);
 
 // Each binding file offers one of these; initBindings calls them in order.
+void tableBindingInit();
+void colorBindingInit();
+void toneBindingInit();
+void rectBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

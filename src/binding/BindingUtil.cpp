@@ -223,6 +223,13 @@ void raisePending()
 }
 } // namespace binding_detail
 
+VALUE topLevelSelf()
+{
+	return protectedCall([] {
+		return rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")), rb_intern("receiver"), 0);
+	});
+}
+
 // -- typed data ----------------------------------------------------------------------------------
 
 void *receiverData(VALUE self)
@@ -392,3 +399,18 @@ int parseArgumentList(int argc, VALUE *argv, const char *format, const Target *t
 	return index;
 }
 } // namespace binding_detail
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(ZEPH_ASAN)
+// Sanitizer builds: the interpreter keeps its object heap in memory the leak checker does not
+// scan, and is never torn down completely, so what it (and what binding code called from it)
+// allocated looks lost at exit. Every binary that embeds the interpreter links this file.
+extern "C" const char *__lsan_default_suppressions()
+{
+	return "leak:libruby\n";
+}
+#endif

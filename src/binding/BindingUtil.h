@@ -10,9 +10,18 @@
 //
 // A binding file then reads:
 //
-//   RB_METHOD(spriteSetX) { return setterArgument... }
-//   defineMethod<spriteSetX>(klass, "x=");
-//   defineAttr<Sprite, &Sprite::getX, &Sprite::setX>(klass, "x");
+//   DEF_TYPE(Sprite);
+//   RB_METHOD(spriteInitialize) { ...; setPrivateData(self, new Sprite(...)); return self; }
+//   RB_METHOD(spriteUpdate) { getPrivateData<Sprite>(self)->update(); return Qnil; }
+//   void spriteBindingInit()
+//   {
+//       VALUE klass = defineClass<&SpriteType>("Sprite");
+//       defineMethod<spriteInitialize>(klass, "initialize");
+//       defineMethod<spriteUpdate>(klass, "update");
+//       defineAttr<Sprite, &Sprite::getX, &Sprite::setX>(klass, "x");   // x and x=
+//   }
+//
+// and initBindings (BindingInit.cpp) calls spriteBindingInit() at its place in the order.
 #include <ruby.h>
 
 #include "core/Exception.h"
@@ -114,6 +123,9 @@ template <typename F> VALUE protectedCall(F &&fn)
 		throw ScriptError::fromProtect(state);
 	return result;
 }
+
+// The interpreter's top-level object (`main`), the receiver of the game's scripts and the prelude.
+VALUE topLevelSelf();
 
 // -- typed data ----------------------------------------------------------------------------------
 

@@ -98,8 +98,9 @@ std::string messageOf(VALUE exception)
 	return textOf([&] { return rb_funcall(exception, rb_intern("message"), 0); }, "");
 }
 
-// Inflates element 2 of every entry into element 3. False (after the box) when one fails.
-bool inflatePass(VALUE scripts)
+} // namespace
+
+bool inflateCollection(VALUE scripts)
 {
 	std::string buffer;
 	std::string text;
@@ -123,8 +124,11 @@ bool inflatePass(VALUE scripts)
 	return true;
 }
 
+namespace
+{
 struct EvalArgs
 {
+	VALUE self;
 	VALUE text;
 	VALUE file;
 };
@@ -132,11 +136,11 @@ struct EvalArgs
 VALUE evalScript(VALUE arg)
 {
 	const auto *a = reinterpret_cast<const EvalArgs *>(arg);
-	return rb_funcall(Qnil, rb_intern("eval"), 4, a->text, Qnil, a->file, INT2FIX(1));
+	return rb_funcall(a->self, rb_intern("eval"), 4, a->text, Qnil, a->file, INT2FIX(1));
 }
 
 // One run over the scripts, from the first. Returns the exception that ended it, or nil.
-VALUE runPass(TagMap &tags)
+VALUE runPass(TagMap &tags, VALUE self)
 {
 	// Scripts can change the collection, even replace it: look at it afresh every run.
 	for (long j = 0;; ++j)
@@ -155,7 +159,7 @@ VALUE runPass(TagMap &tags)
 		snprintf(tag, sizeof(tag), "{%04ld}", j);
 		tags[tag] = stringOr(rb_ary_entry(entry, 1), "");
 
-		EvalArgs args = {rb_utf8_str_new(RSTRING_PTR(text), RSTRING_LEN(text)), rb_utf8_str_new_cstr(tag)};
+		EvalArgs args = {self, rb_utf8_str_new(RSTRING_PTR(text), RSTRING_LEN(text)), rb_utf8_str_new_cstr(tag)};
 		int state = 0;
 		rb_protect(evalScript, reinterpret_cast<VALUE>(&args), &state);
 		RB_GC_GUARD(args.text);
@@ -248,7 +252,14 @@ std::string scriptErrorText(VALUE exception, const TagMap &tags)
 void showMessage(const std::string &text)
 {
 	LogLine() << text;
-	hostShowMessageBox(text);
+	try
+	{
+		hostShowMessageBox(text);
+	}
+	catch (const ScriptInterrupt &)
+	{
+		// The host's boxes are shown outside any script: a terminate request only ends the wait.
+	}
 }
 
 VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
@@ -287,13 +298,24 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 		return Qnil;
 	}
 	rb_gv_set("$ZEPH_SCRIPTS", scripts);
-	if (!inflatePass(scripts))
+	if (!inflateCollection(scripts))
 		return Qnil;
 
+	// Scripts run as the interpreter's top level (`main`), as a script file would: top-level
+	// methods land on Object, visible everywhere.
+	VALUE self;
+	try
+	{
+		self = topLevelSelf();
+	}
+	catch (const ScriptError &e)
+	{
+		return e.toException();
+	}
 	const VALUE resetClass = scriptData()->get(ScriptData::ResetClass);
 	for (;;)
 	{
-		const VALUE caught = runPass(tags);
+		const VALUE caught = runPass(tags, self);
 		if (NIL_P(caught) || rb_obj_class(caught) != resetClass)
 			return caught;
 		try

@@ -17,7 +17,6 @@ struct Defaults
 	// Aimed at the two values above until the scripting side takes them over.
 	Color *colorInUse = &color;
 	Color *outColorInUse = &outColor;
-	FontCache *cache = nullptr;
 };
 
 Defaults &defaults()
@@ -26,9 +25,12 @@ Defaults &defaults()
 	return d;
 }
 
+// The engine's cache, or null before there is an engine.
+FontCache *engineCache() { return g_state ? g_state->parts.fontCache : nullptr; }
+
 std::string pickFirstAvailable(const std::vector<std::string> &names)
 {
-	FontCache *cache = defaults().cache;
+	FontCache *cache = engineCache();
 	return cache ? cache->pickFirstAvailable(names) : std::string();
 }
 } // namespace
@@ -124,7 +126,7 @@ TTF_Font *Font::ttfFont()
 {
 	if (!p->face)
 	{
-		FontCache *cache = defaults().cache;
+		FontCache *cache = engineCache();
 		if (!cache)
 			throw Exception(Exception::ZEPHError, "Font: no font cache");
 		p->face = cache->open(p->name, p->size);
@@ -142,7 +144,7 @@ void Font::initValueObjects()
 
 bool Font::exists(const char *name)
 {
-	FontCache *cache = defaults().cache;
+	FontCache *cache = engineCache();
 	return name && cache && cache->familyExists(name);
 }
 
@@ -169,7 +171,6 @@ void Font::setDefaultOutColor(const Color &value) { defaults().outColorInUse->as
 void Font::initDefaults(FontCache &cache)
 {
 	Defaults &d = defaults();
-	d.cache = &cache;
 	switch (g_apiVersion)
 	{
 	case 1:
@@ -192,10 +193,4 @@ void Font::initDefaultColors()
 	Defaults &d = defaults();
 	d.colorInUse = new Color(*d.colorInUse);
 	d.outColorInUse = new Color(*d.outColorInUse);
-}
-
-void Font::forgetCache(const FontCache *cache)
-{
-	if (defaults().cache == cache)
-		defaults().cache = nullptr;
 }

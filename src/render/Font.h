@@ -80,13 +80,12 @@ public:
 	static Color &defaultOutColor();
 	static void setDefaultOutColor(const Color &value);
 
-	// Fills the defaults of the API version against the cache (whose fonts folder has been
-	// scanned); fonts resolve their names and open their faces through that cache from then on.
+	// Fills the defaults of the API version, resolving the default name against the cache (whose
+	// fonts folder has been scanned). Fonts resolve names and open faces through the engine's
+	// cache (EngineState::fontCache).
 	static void initDefaults(FontCache &cache);
 	// Moves the default colours to heap objects that the script's class-level wrappers own.
 	static void initDefaultColors();
-	// Called by a cache that goes away, so no font reaches it afterwards.
-	static void forgetCache(const FontCache *cache);
 
 private:
 	FontPrivate *p;

@@ -1,7 +1,6 @@
 #include "render/FontCache.h"
 
 #include "core/Exception.h"
-#include "render/Font.h"
 
 #include <strings.h>
 
@@ -51,7 +50,6 @@ FontCache::~FontCache()
 {
 	for (auto &entry : faces)
 		TTF_CloseFont(entry.second);
-	Font::forgetCache(this);
 }
 
 void FontCache::registerFont(SDL_RWops &ops, const char *path)

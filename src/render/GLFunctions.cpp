@@ -19,22 +19,6 @@ void *lookup(const char *prefix, const char *name, const char *suffix)
 	return SDL_GL_GetProcAddress(full.c_str());
 }
 
-// Parses "major.minor" at the start of `s`; false when it does not begin with a number.
-bool parseVersion(const char *s, int &major, int &minor)
-{
-	char *end = nullptr;
-	long ma = strtol(s, &end, 10);
-	if (end == s || *end != '.')
-		return false;
-	const char *m = end + 1;
-	long mi = strtol(m, &end, 10);
-	if (end == m)
-		return false;
-	major = (int)ma;
-	minor = (int)mi;
-	return true;
-}
-
 std::vector<std::string> extensionList(int major)
 {
 	std::vector<std::string> list;
@@ -77,81 +61,113 @@ bool has(const std::vector<std::string> &list, const char *name)
 	return false;
 }
 
+const char *const tooOld = "At least OpenGL (ES) 2.0 is required.";
+
 } // namespace
 
-void loadGlFunctions()
+bool parseGLVersion(const char *version, bool &isES, int &major, int &minor)
 {
-	gl = GLFunctionTable();
+	isES = strncmp(version, "OpenGL ES ", 10) == 0;
+	const char *s = isES ? version + 10 : version;
+	// A number, not a character: "10.0" is newer than "2.1".
+	if (*s < '0' || *s > '9')
+		return false;
+	char *end = nullptr;
+	long ma = strtol(s, &end, 10);
+	if (*end != '.' || end[1] < '0' || end[1] > '9')
+		return false;
+	long mi = strtol(end + 1, &end, 10);
+	if (ma > 1000 || mi > 1000)
+		return false;
+	major = (int)ma;
+	minor = (int)mi;
+	return true;
+}
 
+namespace
+{
+
+void loadInto()
+{
 #define ZEPH_GL_LOAD(ret, name, params) gl.name = (ret(APIENTRYP) params)lookup("gl", #name, "");
 	ZEPH_GL_CORE_FUNCS(ZEPH_GL_LOAD)
 #undef ZEPH_GL_LOAD
 
+	// SDL hands out a pointer for any name, so the version string is what tells whether the
+	// core set really exists; a null pointer means no driver at all.
 	if (!gl.GetString || !gl.GetIntegerv)
-		throw Exception(Exception::ZEPHError, "At least OpenGL (ES) 2.0 is required.");
-
+		throw Exception(Exception::ZEPHError, "%s", tooOld);
 	const char *version = (const char *)gl.GetString(GL_VERSION);
-	if (!version)
-		throw Exception(Exception::ZEPHError, "At least OpenGL (ES) 2.0 is required.");
-	if (strncmp(version, "OpenGL ES ", 10) == 0) {
-		gl.isGLES = true;
-		version += 10;
-	}
-	if (!parseVersion(version, gl.major, gl.minor) || gl.major < 2)
-		throw Exception(Exception::ZEPHError, "At least OpenGL (ES) 2.0 is required.");
-
-	// A driver that claims 2.0 offers the whole core set; one that lacks an entry point is unusable.
+	if (!version || !parseGLVersion(version, gl.isGLES, gl.major, gl.minor) || gl.major < 2)
+		throw Exception(Exception::ZEPHError, "%s", tooOld);
 #define ZEPH_GL_CHECK(ret, name, params) \
 	if (!gl.name) \
-		throw Exception(Exception::ZEPHError, "At least OpenGL (ES) 2.0 is required.");
+		throw Exception(Exception::ZEPHError, "%s", tooOld);
 	ZEPH_GL_CORE_FUNCS(ZEPH_GL_CHECK)
 #undef ZEPH_GL_CHECK
 
 	const std::vector<std::string> ext = extensionList(gl.major);
 
-	const char *fboSuffix = nullptr;
-	bool blit = false;
-	const char *blitSuffix = "";
+	// Optional groups are taken only where the version or an extension promises them.
+	const char *blitSuffix = nullptr;
 	if (gl.major >= 3 || has(ext, "GL_ARB_framebuffer_object")) {
-		fboSuffix = "";
-		blit = true;
+		gl.framebufferSuffix = "";
+		blitSuffix = "";
 	} else if (gl.isGLES) {
-		fboSuffix = "";
+		gl.framebufferSuffix = "";
 	} else if (has(ext, "GL_EXT_framebuffer_object")) {
-		fboSuffix = "EXT";
-		blit = has(ext, "GL_EXT_framebuffer_blit");
-		blitSuffix = "EXT";
+		gl.framebufferSuffix = "EXT";
+		if (has(ext, "GL_EXT_framebuffer_blit"))
+			blitSuffix = "EXT";
 	} else {
 		throw Exception(Exception::ZEPHError, "No FBO support available");
 	}
 
 #define ZEPH_GL_LOAD_SFX(ret, name, params) gl.name = (ret(APIENTRYP) params)lookup("gl", #name, sfx);
 	{
-		const char *sfx = fboSuffix;
+		const char *sfx = gl.framebufferSuffix;
 		ZEPH_GL_FBO_FUNCS(ZEPH_GL_LOAD_SFX)
 		if (!gl.GenFramebuffers || !gl.DeleteFramebuffers || !gl.BindFramebuffer ||
 		    !gl.FramebufferTexture2D)
 			throw Exception(Exception::ZEPHError, "No FBO support available");
 	}
-	if (blit) {
+	if (blitSuffix) {
 		const char *sfx = blitSuffix;
 		ZEPH_GL_BLIT_FUNCS(ZEPH_GL_LOAD_SFX)
 	}
 
-	const char *vaoSuffix = nullptr;
 	if (gl.major >= 3 || has(ext, "GL_ARB_vertex_array_object"))
-		vaoSuffix = "";
+		gl.vertexArraySuffix = "";
 	else if (has(ext, "GL_APPLE_vertex_array_object"))
-		vaoSuffix = "APPLE";
+		gl.vertexArraySuffix = "APPLE";
 	else if (has(ext, "GL_OES_vertex_array_object"))
-		vaoSuffix = "OES";
-	if (vaoSuffix) {
-		const char *sfx = vaoSuffix;
+		gl.vertexArraySuffix = "OES";
+	if (gl.vertexArraySuffix) {
+		const char *sfx = gl.vertexArraySuffix;
 		ZEPH_GL_VAO_FUNCS(ZEPH_GL_LOAD_SFX)
-		if (!gl.GenVertexArrays || !gl.DeleteVertexArrays || !gl.BindVertexArray)
-			gl.GenVertexArrays = nullptr, gl.DeleteVertexArrays = nullptr, gl.BindVertexArray = nullptr;
+		// All three or none: code tests GenVertexArrays alone.
+		if (!gl.GenVertexArrays || !gl.DeleteVertexArrays || !gl.BindVertexArray) {
+			gl.GenVertexArrays = nullptr;
+			gl.DeleteVertexArrays = nullptr;
+			gl.BindVertexArray = nullptr;
+			gl.vertexArraySuffix = nullptr;
+		}
 	}
 #undef ZEPH_GL_LOAD_SFX
 
 	gl.npotTextures = !(gl.isGLES && gl.major == 2 && !has(ext, "GL_OES_texture_npot"));
+}
+
+} // namespace
+
+void loadGlFunctions()
+{
+	gl = GLFunctionTable();
+	try {
+		loadInto();
+	} catch (...) {
+		// Nothing may call into a driver that was refused.
+		gl = GLFunctionTable();
+		throw;
+	}
 }

@@ -95,9 +95,18 @@ struct GLFunctionTable
 	bool npotTextures = false;
 	// Major and minor version parsed from GL_VERSION.
 	int major = 0, minor = 0;
+	// Which names the framebuffer and vertex-array groups were loaded under: "" for the core
+	// names, "EXT", "APPLE" or "OES"; null when the group is absent. For the start-up log and
+	// the tests.
+	const char *framebufferSuffix = nullptr;
+	const char *vertexArraySuffix = nullptr;
 };
 
 extern GLFunctionTable gl;
 
 // Fills `gl` from the current context; throws Exception on an unusable driver.
 void loadGlFunctions();
+
+// Reads a GL_VERSION string: "OpenGL ES " followed by the number on ES, the number first on
+// desktop GL. False when no "major.minor" number is where it should be.
+bool parseGLVersion(const char *version, bool &isES, int &major, int &minor);

@@ -18,7 +18,7 @@ void Scene::drawElements()
 
 void Scene::applyViewportEffects(const Vec4 &, const Vec4 &, const Vec4 &) {}
 
-void Scene::applyViewportShader(Viewport &) {}
+void Scene::applyViewportShader(CustomViewportShader &) {}
 
 void Scene::insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from)
 {

@@ -6,7 +6,7 @@
 #include "render/ValueTypes.h"
 
 class SceneElement;
-class Viewport;
+class CustomViewportShader;
 
 // Where a scene lies on the screen and how far it is scrolled (a viewport's ox, oy).
 struct SceneArea
@@ -31,7 +31,7 @@ public:
 	// Passes by which a viewport's colour, flash, tone and custom effect reach the image it was
 	// drawn into; only the screen scene has an image to change.
 	virtual void applyViewportEffects(const Vec4 &color, const Vec4 &flash, const Vec4 &tone);
-	virtual void applyViewportShader(Viewport &viewport);
+	virtual void applyViewportShader(CustomViewportShader &shader);
 
 	// Inserts before the first element it sorts before, or at the tail.
 	void addElement(SceneElement &element);

@@ -1,6 +1,8 @@
 #pragma once
 // The fixed little-endian forms that game data files keep Color, Tone, Rect and Table in. The
 // byte order is written out explicitly so the files read the same on any host.
+#include "core/LittleEndian.h"
+
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -21,19 +23,8 @@ public:
 namespace serial
 {
 
-inline void writeU32(char *p, uint32_t v)
-{
-	for (int i = 0; i < 4; ++i)
-		p[i] = char(v >> (8 * i));
-}
-
-inline uint32_t readU32(const char *p)
-{
-	uint32_t v = 0;
-	for (int i = 0; i < 4; ++i)
-		v |= uint32_t(uint8_t(p[i])) << (8 * i);
-	return v;
-}
+inline void writeU32(char *p, uint32_t v) { putLE32(reinterpret_cast<uint8_t *>(p), v); }
+inline uint32_t readU32(const char *p) { return getLE32(reinterpret_cast<const uint8_t *>(p)); }
 
 inline void writeI32(char *p, int32_t v) { writeU32(p, uint32_t(v)); }
 inline int32_t readI32(const char *p) { return int32_t(readU32(p)); }

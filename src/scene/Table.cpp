@@ -42,6 +42,18 @@ Table::Table(int xsize, int ysize, int zsize)
 
 Table::Table(const Table &other) : Serializable(), xs(other.xs), ys(other.ys), zs(other.zs), data(other.data) {}
 
+void Table::assign(const Table &other)
+{
+	if (this != &other)
+	{
+		data = other.data;
+		xs = other.xs;
+		ys = other.ys;
+		zs = other.zs;
+	}
+	changed.emit();
+}
+
 bool Table::contains(int x, int y, int z) const
 {
 	return x >= 0 && x < xs && y >= 0 && y < ys && z >= 0 && z < zs;

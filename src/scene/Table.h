@@ -20,6 +20,9 @@ public:
 	Table(const Table &other);
 	Table &operator=(const Table &) = delete;
 
+	// Takes the other table's sizes and cells in place, for holders of this object; emits.
+	void assign(const Table &other);
+
 	int xSize() const { return xs; }
 	int ySize() const { return ys; }
 	int zSize() const { return zs; }

@@ -103,6 +103,10 @@ public:
 		ASSERT_TRUE(startInterpreter("zeph_binding_tests"));
 		initExceptionClasses(3);
 		fileIntBindingInit();
+		tableBindingInit();
+		colorBindingInit();
+		toneBindingInit();
+		rectBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		rb_define_module_function(probe, "parse", RUBY_METHOD_FUNC(probeParse), -1);
 	}

@@ -41,11 +41,13 @@ protected:
 		previousDir = fsys::current_path();
 		fsys::current_path(root / "cwd");
 		savedVersion = g_apiVersion;
+		savedState = g_state;
 	}
 
 	void TearDown() override
 	{
 		// Fonts made by a test are gone; the class defaults go back to what a fresh start has.
+		g_state = savedState;
 		cache.reset();
 		files.reset();
 		Font::setDefaultSize(22);
@@ -78,6 +80,8 @@ protected:
 		files->createPathCache();
 		cache = std::make_unique<FontCache>(*files, defaultFile);
 		files->scanFonts(*cache);
+		engine.parts.fontCache = cache.get();
+		g_state = &engine;
 		Font::initDefaults(*cache);
 	}
 
@@ -92,6 +96,8 @@ protected:
 
 	fsys::path root, previousDir;
 	int savedVersion = 0;
+	EngineState *savedState = nullptr;
+	EngineState engine;
 	std::unique_ptr<FileSystem> files;
 	std::unique_ptr<FontCache> cache;
 };

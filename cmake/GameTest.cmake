@@ -1,0 +1,58 @@
+# Game tests: a folder tests/games/NAME/ holding
+#   CMakeLists.txt   zeph_game_test()  (options below)
+#   zeph.ini         the game's configuration
+#   scripts/*.rb     the game's scripts, packed in file-name order ("010_Title.rb" is the script
+#                    "Title"; a ".zlib" file is stored as it is, for damaged entries)
+#   expect*.txt      optional: texts that must occur in the output (see tools/run-game-test.sh)
+#   reject*.txt      optional: texts that must not occur in it
+#   anything else    copied into the game folder as it is (images, data files, ...)
+# The build packs the scripts into Data/Scripts.kqdata of a game folder in the build tree, the
+# checks of tests/games/support/GameTest.rb first, and adds the test game_NAME that runs zeph there.
+#
+# Options: NO_SUPPORT (pack the folder's scripts alone), SCRIPTS_PATH path (where the collection
+# goes, default Data/Scripts.kqdata), TIMEOUT seconds (default 60).
+find_program(ZEPH_RUBY ruby REQUIRED)
+
+function(zeph_game_test)
+  cmake_parse_arguments(GT "NO_SUPPORT" "SCRIPTS_PATH;TIMEOUT" "" ${ARGN})
+  get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT GT_SCRIPTS_PATH)
+    set(GT_SCRIPTS_PATH Data/Scripts.kqdata)
+  endif()
+  if(NOT GT_TIMEOUT)
+    set(GT_TIMEOUT 60)
+  endif()
+  set(game ${CMAKE_CURRENT_BINARY_DIR}/game)
+
+  file(GLOB scripts CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/scripts/*)
+  list(SORT scripts)
+  if(NOT GT_NO_SUPPORT)
+    list(PREPEND scripts ${ZEPH_SOURCE_ROOT}/tests/games/support/GameTest.rb)
+  endif()
+
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  set(copied)
+  foreach(f ${files})
+    if(f STREQUAL "CMakeLists.txt" OR f MATCHES "^scripts/")
+      continue()
+    endif()
+    add_custom_command(OUTPUT ${game}/${f}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_CURRENT_SOURCE_DIR}/${f} ${game}/${f}
+      DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${f} VERBATIM)
+    list(APPEND copied ${game}/${f})
+  endforeach()
+
+  get_filename_component(collectionDir ${game}/${GT_SCRIPTS_PATH} DIRECTORY)
+  add_custom_command(OUTPUT ${game}/${GT_SCRIPTS_PATH}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${collectionDir}
+    COMMAND ${ZEPH_RUBY} ${ZEPH_SOURCE_ROOT}/tools/pack-scripts.rb ${game}/${GT_SCRIPTS_PATH} ${scripts}
+    DEPENDS ${scripts} ${ZEPH_SOURCE_ROOT}/tools/pack-scripts.rb
+    COMMENT "Packing the scripts of game test ${name}" VERBATIM)
+  add_custom_target(game_${name} ALL DEPENDS ${game}/${GT_SCRIPTS_PATH} ${copied})
+
+  add_test(NAME game_${name}
+    COMMAND bash ${ZEPH_SOURCE_ROOT}/tools/run-game-test.sh $<TARGET_FILE:zeph> ${game} ${GT_TIMEOUT})
+  math(EXPR ctestTimeout "${GT_TIMEOUT} + 30")
+  set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${ZEPH_TEST_ENV}" TIMEOUT ${ctestTimeout}
+    LABELS game)
+endfunction()

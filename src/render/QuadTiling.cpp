@@ -1,0 +1,116 @@
+#include "render/QuadTiling.h"
+
+#include "render/Quad.h"
+
+namespace
+{
+
+RectF toF(const IntRect &r) { return RectF{(float)r.x, (float)r.y, (float)r.width, (float)r.height}; }
+
+void setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { Quad::setRects(out, toF(tex), toF(pos)); }
+
+} // namespace
+
+int tileCount(int tileSize, int length)
+{
+	if (tileSize <= 0 || length <= 0)
+		return 0;
+	return length / tileSize + (length % tileSize != 0 ? 1 : 0);
+}
+
+int tileQuadCount(int tileWidth, int tileHeight, int areaWidth, int areaHeight)
+{
+	return tileCount(tileWidth, areaWidth) * tileCount(tileHeight, areaHeight);
+}
+
+namespace
+{
+
+// One line of tiles along x (horizontal) or y; the last tile is cut to what is left.
+int buildTileLine(const IntRect &source, int length, int x, int y, Vertex *out, bool horizontal)
+{
+	const int step = horizontal ? source.width : source.height;
+	if (length <= 0 || step <= 0)
+		return 0;
+	const int full = length / step;
+	const int rest = length % step;
+	const int count = full + (rest != 0 ? 1 : 0);
+	for (int i = 0; i < count; ++i) {
+		const int size = i < full ? step : rest;
+		IntRect tex = source;
+		IntRect pos{x, y, source.width, source.height};
+		if (horizontal) {
+			tex.width = pos.width = size;
+			pos.x += i * step;
+		} else {
+			tex.height = pos.height = size;
+			pos.y += i * step;
+		}
+		setQuad(out + i * 4, tex, pos);
+	}
+	return count;
+}
+
+// Writes the corners of the nine pieces into `field` (position or texture coordinate).
+int setNineSlice(const IntRect &r, Vertex *out, Vec2 Vertex::*field)
+{
+	const std::array<RectF, 9> pieces = splitNineSlice(r);
+	for (int i = 0; i < 9; ++i) {
+		Vertex *v = out + i * 4;
+		const RectF &p = pieces[i];
+		v[0].*field = Vec2{p.x, p.y};
+		v[1].*field = Vec2{p.x + p.width, p.y};
+		v[2].*field = Vec2{p.x + p.width, p.y + p.height};
+		v[3].*field = Vec2{p.x, p.y + p.height};
+	}
+	return 9;
+}
+
+} // namespace
+
+int buildTileRow(const IntRect &source, int width, int x, int y, Vertex *out)
+{
+	return buildTileLine(source, width, x, y, out, true);
+}
+
+int buildTileColumn(const IntRect &source, int height, int x, int y, Vertex *out)
+{
+	return buildTileLine(source, height, x, y, out, false);
+}
+
+int buildTileArea(const IntRect &source, const IntRect &destination, Vertex *out)
+{
+	if (destination.width <= 0 || destination.height <= 0 || source.width <= 0 || source.height <= 0)
+		return 0;
+	const int rows = destination.height / source.height;
+	const int perRow = tileCount(source.width, destination.width);
+	int written = 0;
+	for (int r = 0; r < rows; ++r)
+		written += buildTileRow(source, destination.width, destination.x, destination.y + r * source.height,
+		                        out + (size_t)r * perRow * 4);
+	const int rest = destination.height % source.height;
+	if (rest != 0)
+		written += buildTileRow(IntRect{source.x, source.y, source.width, rest}, destination.width, destination.x,
+		                        destination.y + rows * source.height, out + (size_t)rows * perRow * 4);
+	return written;
+}
+
+std::array<RectF, 9> splitNineSlice(const IntRect &r)
+{
+	const float x = (float)r.x, y = (float)r.y, w = (float)r.width, h = (float)r.height;
+	return {{
+	    {x, y, 2, 2},
+	    {x + w - 2, y, 2, 2},
+	    {x + w - 2, y + h - 2, 2, 2},
+	    {x, y + h - 2, 2, 2},
+	    {x, y + 2, 2, h - 4},
+	    {x + w - 2, y + 2, 2, h - 4},
+	    {x + 2, y, w - 4, 2},
+	    {x + 2, y + h - 2, w - 4, 2},
+	    {x + 2, y + 2, w - 4, h - 4},
+	}};
+}
+
+int setNineSlicePositions(const IntRect &r, Vertex *out) { return setNineSlice(r, out, &Vertex::pos); }
+
+int setNineSliceTexCoords(const IntRect &r, Vertex *out) { return setNineSlice(r, out, &Vertex::texPos); }

@@ -1,0 +1,27 @@
+#pragma once
+// Tiling and nine-slicing of skin pieces into consecutive quads (four vertices each, corners
+// top-left, top-right, bottom-right, bottom-left). Only positions and texture coordinates are
+// written; colours are left alone. Each returns the number of quads written; the caller sizes the
+// output with tileCount / tileQuadCount first.
+#include "render/ValueTypes.h"
+
+#include <array>
+
+struct Vertex;
+
+// Tiles of `tileSize` needed to cover `length`, the last one cut; 0 for a size or length <= 0.
+int tileCount(int tileSize, int length);
+int tileQuadCount(int tileWidth, int tileHeight, int areaWidth, int areaHeight);
+
+// `source` repeated rightwards from (x, y) over `width`; the last tile is cut, not scaled.
+int buildTileRow(const IntRect &source, int width, int x, int y, Vertex *out);
+// The same downwards over `height`.
+int buildTileColumn(const IntRect &source, int height, int x, int y, Vertex *out);
+// `source` repeated over `destination`, row by row; the last row and column are cut.
+int buildTileArea(const IntRect &source, const IntRect &destination, Vertex *out);
+
+// The nine pieces of `r` with a 2-pixel border: the corners top-left, top-right, bottom-right,
+// bottom-left; the edges left, right, top, bottom; the centre.
+std::array<RectF, 9> splitNineSlice(const IntRect &r);
+int setNineSlicePositions(const IntRect &r, Vertex *out);
+int setNineSliceTexCoords(const IntRect &r, Vertex *out);

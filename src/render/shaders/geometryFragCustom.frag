@@ -1,0 +1,15 @@
+// Template of a geometry's custom fragment effect. The effect's code follows the marked comment
+// and CUSTOM_EFFECT is replaced by the effect's name.
+uniform sampler2D texture;
+
+varying vec2 v_texCoord;
+varying lowp vec4 v_color;
+
+/* User Custom Shader ( vec4 shader(vec4 color, vec2 texcoord) ) */
+
+void main()
+{
+	vec4 frag = texture2D(texture, v_texCoord);
+	frag.rgb = mix(frag.rgb, v_color.rgb, v_color.a);
+	gl_FragColor = CUSTOM_EFFECT(frag, v_texCoord);
+}
