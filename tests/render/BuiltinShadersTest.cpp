@@ -30,7 +30,7 @@ std::vector<std::pair<const char *, ShaderProgram *>> allPrograms(BuiltinShaders
 	        {"HueShader", &s.hue},                 {"BltShader", &s.blt},
 	        {"SimpleMatrixShader", &s.simpleMatrix}, {"BlurShader::HPass", &s.blur.hPass},
 	        {"BlurShader::VPass", &s.blur.vPass},  {"TilemapQoShader", &s.tilemapQo},
-	        {"GeometryShader", &s.geometry}};
+	        {"GeometryShader", &s.geometry},       {"RadialBlurShader", &s.radialBlur}};
 }
 
 // Every active attribute of the program sits at its fixed location, and "position" is active.
