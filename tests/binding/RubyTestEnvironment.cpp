@@ -93,6 +93,8 @@ public:
 		colorBindingInit();
 		toneBindingInit();
 		rectBindingInit();
+		fontBindingInit();
+		bitmapBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		defineModuleFunction<probeParse>(probe, "parse");
 	}
