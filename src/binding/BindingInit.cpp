@@ -40,6 +40,8 @@ void initBindings(const ScriptConfig &config)
 	colorBindingInit();
 	toneBindingInit();
 	rectBindingInit();
+	fontBindingInit();
+	bitmapBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with

@@ -12,4 +12,6 @@ void tableBindingInit();
 void colorBindingInit();
 void toneBindingInit();
 void rectBindingInit();
+void fontBindingInit();
+void bitmapBindingInit(); // Bitmap and ColorArray
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

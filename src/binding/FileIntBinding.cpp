@@ -195,6 +195,9 @@ RB_METHOD(kernelSaveData)
 // without an encoding, which loads as binary; they are meant as UTF-8.
 VALUE retagLoaded(RB_BLOCK_CALL_FUNC_ARGLIST(obj, userProc))
 {
+	(void)argc;
+	(void)argv;
+	(void)blockarg;
 	if (RB_TYPE_P(obj, T_STRING) && ENCODING_GET(obj) == rb_ascii8bit_encindex())
 	{
 		if (OBJ_FROZEN(obj))

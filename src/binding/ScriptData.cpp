@@ -1,5 +1,7 @@
 #include "binding/ScriptData.h"
 
+#include "core/EngineState.h"
+
 namespace
 {
 ScriptData *g_scriptData = nullptr;
@@ -26,4 +28,6 @@ void initExceptionClasses(int apiVersion)
 	data.set(ScriptData::TypeErrorClass, rb_eTypeError);
 	data.set(ScriptData::ArgumentErrorClass, rb_eArgError);
 	g_scriptData = &data;
+	if (g_state)
+		g_state->setScriptData(&data);
 }

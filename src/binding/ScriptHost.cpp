@@ -98,8 +98,9 @@ std::string messageOf(VALUE exception)
 	return textOf([&] { return rb_funcall(exception, rb_intern("message"), 0); }, "");
 }
 
-// Inflates element 2 of every entry into element 3. False (after the box) when one fails.
-bool inflatePass(VALUE scripts)
+} // namespace
+
+bool inflateCollection(VALUE scripts)
 {
 	std::string buffer;
 	std::string text;
@@ -123,6 +124,8 @@ bool inflatePass(VALUE scripts)
 	return true;
 }
 
+namespace
+{
 struct EvalArgs
 {
 	VALUE self;
@@ -163,6 +166,7 @@ VALUE runPass(TagMap &tags, VALUE self)
 		RB_GC_GUARD(args.file);
 		if (state)
 		{
+			forgetSkippedFrames();
 			const VALUE exception = rb_errinfo();
 			rb_set_errinfo(Qnil);
 			// A `throw` or `break` that left the script carries no exception: end quietly.
@@ -249,7 +253,14 @@ std::string scriptErrorText(VALUE exception, const TagMap &tags)
 void showMessage(const std::string &text)
 {
 	LogLine() << text;
-	hostShowMessageBox(text);
+	try
+	{
+		hostShowMessageBox(text);
+	}
+	catch (const ScriptInterrupt &)
+	{
+		// The host's boxes are shown outside any script: a terminate request only ends the wait.
+	}
 }
 
 VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
@@ -288,7 +299,7 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 		return Qnil;
 	}
 	rb_gv_set("$ZEPH_SCRIPTS", scripts);
-	if (!inflatePass(scripts))
+	if (!inflateCollection(scripts))
 		return Qnil;
 
 	// Scripts run as the interpreter's top level (`main`), as a script file would: top-level

@@ -23,6 +23,11 @@ bool startInterpreter(const char *argv0);
 // `buffer` only grows and is reused across scripts. False when the data does not inflate.
 bool inflateScript(const char *data, size_t size, std::string &buffer, std::string &out);
 
+// Inflates element 2 of every Array entry of the collection into a new String as element 3
+// (entries that are not Arrays are skipped). False, after the decode-error box, at the first
+// entry whose element 2 is not a String or does not inflate.
+bool inflateCollection(VALUE scripts);
+
 // Loads the collection into $ZEPH_SCRIPTS, inflates every entry and runs the scripts in order,
 // again from the first after each reset. Returns the exception that ended the run (nil when the
 // scripts ended normally or nothing could run; the reasons are shown as message boxes).

@@ -1,2 +1,4 @@
-// Entry point of the executable; the start-up sequence lives in core/.
-int main(int, char **) { return 0; }
+// Entry point of the executable; the start-up sequence lives in core/Startup.cpp.
+#include "core/Startup.h"
+
+int main(int argc, char **argv) { return programMain(argc, argv); }

@@ -188,6 +188,23 @@ SimpleMatrixShader::SimpleMatrixShader()
 
 void SimpleMatrixShader::setMatrix(const float *matrix) { setMat4Uniform(matrixLocation, matrix); }
 
+RadialBlurShader::RadialBlurShader()
+    : ShaderBase(src("simple.vert"), src("radialBlur.frag"), "simple", "radialBlur",
+                 "RadialBlurShader")
+{
+	startAngleLocation = uniformLocation("startAngle");
+	stepAngleLocation = uniformLocation("stepAngle");
+	countLocation = uniformLocation("count");
+}
+
+void RadialBlurShader::setRotations(int count, float stepDegrees, float startDegrees)
+{
+	const float radians = 3.14159265f / 180.0f;
+	gl.Uniform1f(startAngleLocation, startDegrees * radians);
+	gl.Uniform1f(stepAngleLocation, stepDegrees * radians);
+	gl.Uniform1f(countLocation, float(count));
+}
+
 BlurShader::HPass::HPass()
     : ShaderBase(blurVertex("vec2(1.0, 0.0)"), src("blur.frag"), "blurH", "blur",
                  "BlurShader::HPass")

@@ -200,6 +200,20 @@ private:
 	GLint matrixLocation = -1;
 };
 
+// Averages several rotated copies of a bitmap in one pass (the bitmap's radial blur).
+class RadialBlurShader : public ShaderBase
+{
+public:
+	RadialBlurShader();
+	// `count` copies (at most 100), turned by start + i x step degrees.
+	void setRotations(int count, float stepDegrees, float startDegrees);
+
+private:
+	GLint startAngleLocation = -1;
+	GLint stepAngleLocation = -1;
+	GLint countLocation = -1;
+};
+
 // A three-texel box blur in two passes.
 class BlurShader
 {
@@ -262,6 +276,7 @@ public:
 	BltShader blt;
 	SimpleMatrixShader simpleMatrix;
 	BlurShader blur;
+	RadialBlurShader radialBlur;
 	TilemapQoShader tilemapQo;
 	GeometryShader geometry;
 

@@ -33,8 +33,8 @@ public:
 	std::string effectName;
 
 	const CustomBlend &blend() const { return blendSetting; }
-	// Issues the effect's blend equation and factors directly; the caller sends the cached blend
-	// type to GL again after its draw.
+	// Issues the effect's blend equation and factors directly, past the state cache; after its
+	// draw the caller puts the cached blend type back with glState().blendMode.refresh().
 	void applyBlend() const;
 
 	// `templateText` with `code` on the line after the insertion comment and `function` in place

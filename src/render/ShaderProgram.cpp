@@ -6,6 +6,7 @@
 #include "core/LogLine.h"
 #include "render/GLStateCache.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -47,6 +48,9 @@ bool compileShader(GLuint shader, std::string_view source, bool fragment)
 	std::vector<const GLchar *> pieces;
 	std::vector<GLint> lengths;
 	auto add = [&](std::string_view piece) {
+		// GL takes the lengths as 32-bit ints; effect code comes from scripts.
+		if (piece.size() > (size_t)INT32_MAX)
+			throw Exception(Exception::ZEPHError, "GLSL: shader source too long");
 		pieces.push_back(piece.data());
 		lengths.push_back((GLint)piece.size());
 	};

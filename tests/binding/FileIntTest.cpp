@@ -1,6 +1,9 @@
 // FileInt, load_data, save_data and the Marshal.load wrapper, in a scratch working directory.
 #include "RubyTestEnvironment.h"
 
+#include "core/EngineState.h"
+#include "filesystem/FileSystem.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -129,5 +132,33 @@ TEST_F(FileIntTest, FileIntCannotBeMadeOrUsedAsAnIo)
 	                         "f.send(:initialize, 0)", "f.first"})
 		EXPECT_TRUE(rubyRaises(grab + call)) << call;
 	EXPECT_EQ(evalRuby(grab + "f.inspect"), "\"#<FileInt>\"");
+}
+} // namespace
+
+namespace
+{
+// With an engine, load_data reads through the game file system (here a mounted folder that is not
+// the working directory), while save_data still writes to the working directory.
+TEST_F(FileIntTest, LoadDataReadsThroughTheGameFileSystem)
+{
+	std::filesystem::create_directories(dir / "mounted" / "Data");
+	ASSERT_EQ(evalRuby("File.binwrite('mounted/Data/Map001.kwdata', Marshal.dump([:map, 1])).class"), "Integer");
+
+	FileSystem fs;
+	fs.init("zeph_binding_tests", true, false);
+	fs.addPath((dir / "mounted").c_str());
+	fs.createPathCache();
+	EngineState state;
+	state.parts.fileSystem = &fs;
+	EngineState *previousState = g_state;
+	g_state = &state;
+
+	EXPECT_EQ(evalRuby("load_data('Data/Map001.kwdata')"), "[:map, 1]");
+	EXPECT_FALSE(std::filesystem::exists(dir / "Data" / "Map001.kwdata"));
+	EXPECT_EQ(evalRuby("load_data('Data/Map002.kwdata')"), "EOFError: end of file reached");
+	EXPECT_EQ(evalRuby("save_data(:saved, 'Save01.kwdata')"), "nil");
+	EXPECT_TRUE(std::filesystem::exists(dir / "Save01.kwdata"));
+
+	g_state = previousState;
 }
 } // namespace

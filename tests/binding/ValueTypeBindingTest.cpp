@@ -2,7 +2,11 @@
 // (expected bytes packed in the test itself), refused forms, equality by API version.
 #include "RubyTestEnvironment.h"
 
+#include "binding/ValueTypeBinding.h"
 #include "core/EngineState.h"
+#include "render/Color.h"
+#include "render/Rect.h"
+#include "render/Tone.h"
 
 #include <gtest/gtest.h>
 
@@ -195,4 +199,35 @@ TEST_F(ValueTypeBinding, TableIndexingSizesAndCells)
 	    {"Table.new(3)[2**70]", "RangeError: bignum too big to convert into `long long'"},
 	    {"Table.new(3)[1.9]", "0"},
 	});
+}
+
+TEST_F(ValueTypeBinding, WrappersOverOwnedObjectsActOnThem)
+{
+	// What a drawable does with its own colour, tone and rectangle: the script edits the very
+	// objects the drawable reads, and their change signals tell it.
+	auto *color = new Color(1, 2, 3, 4);
+	auto *tone = new Tone;
+	auto *rect = new Rect(0, 0, 8, 8);
+	int colorChanges = 0, toneChanges = 0, rectChanges = 0;
+	color->changed.connect([&](const Color &) { ++colorChanges; });
+	tone->changed.connect([&] { ++toneChanges; });
+	rect->changed.connect([&] { ++rectChanges; });
+	rb_gv_set("$own_color", wrapColor(color));
+	rb_gv_set("$own_tone", wrapTone(tone));
+	rb_gv_set("$own_rect", wrapRect(rect));
+
+	EXPECT_EQ(evalRuby("[$own_color.class, $own_tone.class, $own_rect.class]"), "[Color, Tone, Rect]");
+	EXPECT_EQ(evalRuby("$own_color.red = 300; $own_color.set(Color.new(5, 6, 7)); $own_color.blue"), "7.0");
+	EXPECT_EQ(color->red(), 5.0);
+	EXPECT_EQ(colorChanges, 2);
+	EXPECT_EQ(evalRuby("$own_tone.set(10, 20, 30, 40); $own_tone.gray = 50"), "50");
+	EXPECT_EQ(tone->gray(), 50.0);
+	EXPECT_EQ(toneChanges, 2);
+	EXPECT_EQ(evalRuby("$own_rect.set(0, 0, 8, 8); $own_rect.x = 3; $own_rect.send(:initialize, 1, 1, 1, 1); $own_rect"),
+	          "(1, 1, 1, 1)");
+	EXPECT_TRUE(*rect == Rect(1, 1, 1, 1)) << "initialize again keeps the object the owner reads";
+	EXPECT_EQ(rectChanges, 2);
+	EXPECT_EQ(evalRuby("Marshal.load(Marshal.dump($own_rect)) == $own_rect"), "true");
+	// The wrappers own the objects from now on; the collector frees them with the wrappers.
+	evalRuby("$own_color = $own_tone = $own_rect = nil");
 }

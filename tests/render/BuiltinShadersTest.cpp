@@ -30,7 +30,7 @@ std::vector<std::pair<const char *, ShaderProgram *>> allPrograms(BuiltinShaders
 	        {"HueShader", &s.hue},                 {"BltShader", &s.blt},
 	        {"SimpleMatrixShader", &s.simpleMatrix}, {"BlurShader::HPass", &s.blur.hPass},
 	        {"BlurShader::VPass", &s.blur.vPass},  {"TilemapQoShader", &s.tilemapQo},
-	        {"GeometryShader", &s.geometry}};
+	        {"GeometryShader", &s.geometry},       {"RadialBlurShader", &s.radialBlur}};
 }
 
 // Every active attribute of the program sits at its fixed location, and "position" is active.
@@ -66,7 +66,8 @@ void expectAttributeLocations(const char *name, GLuint program)
 	EXPECT_TRUE(sawPosition) << name;
 }
 
-// A context kind, with the Mesa version override that makes it the oldest of its kind.
+// A context kind, with the Mesa version override that makes it the oldest of its kind (the
+// fixture pins ES2 to 2.0 itself).
 struct ContextKind
 {
 	const char *name;
@@ -81,7 +82,7 @@ void PrintTo(const ContextKind &kind, std::ostream *out) { *out << kind.name; }
 const ContextKind contextKinds[] = {
     {"Desktop", GLTestContext::Desktop, nullptr, nullptr, 0},
     {"Desktop21", GLTestContext::Desktop, "MESA_GL_VERSION_OVERRIDE", "2.1", 2},
-    {"ES2", GLTestContext::ES2, "MESA_GLES_VERSION_OVERRIDE", "2.0", 2},
+    {"ES2", GLTestContext::ES2, nullptr, nullptr, 2},
 };
 
 class BuiltinShadersProfile : public ::testing::TestWithParam<ContextKind>

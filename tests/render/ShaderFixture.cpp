@@ -5,8 +5,16 @@
 #include <cstdlib>
 #include <sstream>
 
-ShaderFixture::ShaderFixture(GLTestContext::Profile profile) : context(profile)
+GLTestContext::Profile ShaderFixture::pinVersion(GLTestContext::Profile profile)
 {
+	if (profile == GLTestContext::ES2)
+		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+	return profile;
+}
+
+ShaderFixture::ShaderFixture(GLTestContext::Profile profile) : context(pinVersion(profile))
+{
+	unsetenv("MESA_GLES_VERSION_OVERRIDE");
 	if (!context.ok())
 		return;
 	stateCache = std::make_unique<GLStateCache>(Vec2i{64, 64});

@@ -21,6 +21,7 @@ using Rgba = std::array<int, 4>;
 class ShaderFixture
 {
 public:
+	// An ES2 fixture gets a real ES 2.0 context (Mesa would otherwise hand out ES 3.x).
 	explicit ShaderFixture(GLTestContext::Profile profile = GLTestContext::Desktop);
 	~ShaderFixture();
 
@@ -47,6 +48,8 @@ public:
 	Rgba pixel(int x, int y);
 
 private:
+	static GLTestContext::Profile pinVersion(GLTestContext::Profile profile);
+
 	GLTestContext context;
 	std::unique_ptr<GLStateCache> stateCache;
 	EngineState state;

@@ -246,7 +246,8 @@ std::vector<PixelCase> pixelCases()
 	return cases;
 }
 
-class ShaderPixels : public ::testing::TestWithParam<PixelCase>
+class ShaderPixels
+    : public ::testing::TestWithParam<std::tuple<PixelCase, GLTestContext::Profile>>
 {
 };
 
@@ -254,17 +255,24 @@ class ShaderPixels : public ::testing::TestWithParam<PixelCase>
 
 TEST_P(ShaderPixels, DrawsWhatTheFormulaGives)
 {
-	ShaderFixture fx;
+	const auto &[c, profile] = GetParam();
+	ShaderFixture fx(profile);
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	BuiltinShaders shaders;
 	fx.target(2, 2);
-	GetParam().draw(fx, shaders);
-	EXPECT_TRUE(nearRgba(fx.pixel(0, 0), GetParam().top)) << "top row";
-	EXPECT_TRUE(nearRgba(fx.pixel(1, 1), GetParam().bottom)) << "bottom row";
+	c.draw(fx, shaders);
+	EXPECT_TRUE(nearRgba(fx.pixel(0, 0), c.top)) << "top row";
+	EXPECT_TRUE(nearRgba(fx.pixel(1, 1), c.bottom)) << "bottom row";
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ShaderPixels, ::testing::ValuesIn(pixelCases()),
-                         [](const auto &info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Table, ShaderPixels,
+                         ::testing::Combine(::testing::ValuesIn(pixelCases()),
+                                            ::testing::Values(GLTestContext::Desktop,
+                                                              GLTestContext::ES2)),
+                         [](const auto &info) {
+	                         return std::get<0>(info.param).name +
+	                                (std::get<1>(info.param) == GLTestContext::ES2 ? "_ES2" : "");
+                         });
 
 namespace
 {

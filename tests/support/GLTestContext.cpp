@@ -9,9 +9,10 @@
 namespace
 {
 
-// The GL driver leaves allocations behind that it frees only at process exit, after it has been
-// unloaded; the leak checker then cannot name the module and no suppression matches. Keeping
-// every library loaded so far resident lets tests/lsan.supp name the driver's modules.
+// Under the address sanitizer: the GL driver keeps allocations in its own globals and is unloaded
+// when the last context goes, so at exit the leak checker finds them unreachable and reports
+// them against an unknown module. Keeping every library loaded so far resident keeps that memory
+// reachable. Only there: a resident driver reads its version overrides once per process.
 int pinModule(struct dl_phdr_info *info, size_t, void *)
 {
 	if (info->dlpi_name && info->dlpi_name[0])
@@ -44,7 +45,9 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 		err = SDL_GetError();
 		return;
 	}
+#if defined(__SANITIZE_ADDRESS__)
 	dl_iterate_phdr(pinModule, nullptr);
+#endif
 	try {
 		loadGlFunctions();
 	} catch (const Exception &e) {

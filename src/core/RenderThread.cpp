@@ -1,0 +1,113 @@
+#include "core/RenderThread.h"
+
+#include "core/EventPump.h"
+#include "core/Exception.h"
+#include "core/LogLine.h"
+#include "core/ThreadBridge.h"
+#include "render/GLFunctions.h"
+
+#include <AL/al.h>
+#include <AL/alc.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+namespace
+{
+
+// Until the engine and the scripting side exist the window shows black frames; it still parks in
+// the background and ends as soon as the main thread asks it to.
+void presentBlackFrames(ThreadBridge &bridge, SDL_GLContext context)
+{
+	while (!bridge.terminateRequest.load(std::memory_order_acquire)) {
+		if (bridge.rendezvous.pauseRequestedNow()) {
+			SDL_GL_MakeCurrent(bridge.window, nullptr);
+			bridge.rendezvous.parkRenderThread();
+			SDL_GL_MakeCurrent(bridge.window, context);
+		}
+		gl.ClearColor(0, 0, 0, 1);
+		gl.Clear(GL_COLOR_BUFFER_BIT);
+		SDL_GL_SwapWindow(bridge.window);
+		if (!bridge.config.vsync)
+			SDL_Delay(16);
+	}
+}
+
+// Everything the render thread does once its GL and OpenAL contexts are current: build the
+// engine, run the game, tear the engine down. Returns when the game has ended or the main thread
+// asked it to end.
+void runEngine(ThreadBridge &bridge, SDL_GLContext context)
+{
+	presentBlackFrames(bridge, context);
+}
+
+} // namespace
+
+void logVersionInfo()
+{
+	GLint maxTexture = 0;
+	gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTexture);
+	auto str = [](GLenum name) {
+		const GLubyte *s = gl.GetString(name);
+		return s ? reinterpret_cast<const char *>(s) : "";
+	};
+	LogLine() << marked("OpenGL Info: Renderer   :") << str(GL_RENDERER);
+	LogLine() << "                Version    :" << str(GL_VERSION);
+	LogLine() << "                SL Version :" << str(GL_SHADING_LANGUAGE_VERSION);
+	LogLine() << "                Max Texture Size:" << maxTexture << "x" << maxTexture;
+	LogLine() << marked("SDL Info: Main Version :") << SDL_COMPILEDVERSION;
+	LogLine() << "             TTF Version  :"
+	          << SDL_VERSIONNUM(SDL_TTF_MAJOR_VERSION, SDL_TTF_MINOR_VERSION, SDL_TTF_PATCHLEVEL);
+	LogLine() << "             IMG Version  :"
+	          << SDL_VERSIONNUM(SDL_IMAGE_MAJOR_VERSION, SDL_IMAGE_MINOR_VERSION, SDL_IMAGE_PATCHLEVEL);
+}
+
+int renderThreadMain(void *data)
+{
+	ThreadBridge &bridge = *static_cast<ThreadBridge *>(data);
+
+	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+	SDL_GLContext context = SDL_GL_CreateContext(bridge.window);
+	if (!context) {
+		bridge.setStartupError(marked("Failed to create OpenGL context: ") + SDL_GetError());
+		return 0;
+	}
+
+	try {
+		loadGlFunctions();
+	} catch (const Exception &e) {
+		bridge.setStartupError(e.message());
+		SDL_GL_DeleteContext(context);
+		return 0;
+	}
+
+	gl.ClearColor(0, 0, 0, 1);
+	gl.Clear(GL_COLOR_BUFFER_BIT);
+	SDL_GL_SwapWindow(bridge.window);
+	SDL_GL_SetSwapInterval(bridge.config.vsync ? 1 : 0);
+
+	// Without a context the game can still run, silently, like without a device.
+	ALCcontext *alContext = nullptr;
+	if (!bridge.config.disableAudio) {
+		alContext = alcCreateContext(bridge.audioDevice, nullptr);
+		if (alContext) {
+			alcMakeContextCurrent(alContext);
+		} else {
+			LogLine() << marked("OpenAL: Failed to create OpenAL context, now disable the audio.");
+			bridge.config.disableAudio = true;
+		}
+	}
+
+	logVersionInfo();
+	runEngine(bridge, context);
+
+	bridge.terminateAck.store(true, std::memory_order_release);
+	bridge.eventPump->requestQuit();
+
+	if (alContext) {
+		alcMakeContextCurrent(nullptr);
+		alcDestroyContext(alContext);
+	}
+	SDL_GL_DeleteContext(context);
+	return 0;
+}

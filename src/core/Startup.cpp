@@ -1,0 +1,201 @@
+#include "core/Startup.h"
+
+#include "audio/decoder/SoundDecoder.h"
+#include "core/BindingFile.h"
+#include "core/EventPump.h"
+#include "core/GameConfig.h"
+#include "core/LogLine.h"
+#include "core/RenderThread.h"
+#include "core/ThreadBridge.h"
+
+#include <AL/alc.h>
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+#include <cstdio>
+#include <unistd.h>
+
+namespace
+{
+
+// How long the main thread waits for the render thread to acknowledge the end of the game.
+constexpr int TerminatePolls = 50;
+constexpr int TerminatePollMs = 5;
+
+void teardown(ThreadBridge *bridge)
+{
+	if (bridge->audioDevice)
+		alcCloseDevice(bridge->audioDevice);
+	SDL_DestroyWindow(bridge->window);
+	quitSoundDecoder();
+	TTF_Quit();
+	IMG_Quit();
+	SDL_Quit();
+	delete bridge->eventPump;
+	delete bridge;
+}
+
+} // namespace
+
+void showFatalError(const std::string &text)
+{
+	LogLine() << text;
+	SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Program Error", text.c_str(), nullptr);
+}
+
+bool initSubsystems(GameConfig &config)
+{
+	LogLine() << marked("Version Sign:") << "SNAPSHOT_VER_20230106132504";
+
+	SDL_SetHint("SDL_VIDEO_MINIMIZE_ON_FOCUS_LOSS", "0");
+	SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "0");
+	SDL_SetHint("SDL_IME_SHOW_UI", "1");
+
+	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+		showFatalError(marked("Error when initializing SDL: ") + SDL_GetError());
+		return false;
+	}
+
+	// A machine without a sound card still plays the game, silently.
+	if (!config.disableAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+		LogLine() << marked("SDL: Failed to initialize audio, now disable the audio:") << SDL_GetError();
+		config.disableAudio = true;
+	}
+
+	const Uint32 base = SDL_RegisterEvents(EventPump::RequestCount);
+	if (base == Uint32(-1)) {
+		showFatalError(marked("Error allocating SDL user events"));
+		SDL_Quit();
+		return false;
+	}
+	EventPump::userEventBase = base;
+
+	char version[128];
+	snprintf(version, sizeof(version), "ZEPH Version: %d", config.version);
+	LogLine() << marked(version);
+
+	const int imageFlags = IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_WEBP;
+	if ((IMG_Init(imageFlags) & imageFlags) != imageFlags) {
+		showFatalError(marked("Error initializing SDL_image: ") + SDL_GetError());
+		SDL_Quit();
+		return false;
+	}
+
+	if (TTF_Init() < 0) {
+		showFatalError(marked("Error initializing SDL_ttf: ") + SDL_GetError());
+		IMG_Quit();
+		SDL_Quit();
+		return false;
+	}
+
+	if (!initSoundDecoder()) {
+		showFatalError(marked("Error initializing SDL_sound: ") + soundDecoderError());
+		TTF_Quit();
+		IMG_Quit();
+		SDL_Quit();
+		return false;
+	}
+	return true;
+}
+
+ThreadBridge *runGame(GameConfig &config)
+{
+	Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS;
+	if (config.resizableWindow)
+		flags |= SDL_WINDOW_RESIZABLE;
+	SDL_Window *window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+	                                      config.windowWidth, config.windowHeight, flags);
+	if (!window) {
+		showFatalError(marked("Error creating window: ") + SDL_GetError());
+		return nullptr;
+	}
+
+	ALCdevice *device = nullptr;
+	if (!config.disableAudio) {
+		device = alcOpenDevice(nullptr);
+		if (!device) {
+			LogLine() << marked("OpenAL: Failed to find audio device, now disable the audio.");
+			config.disableAudio = true;
+		}
+	}
+
+	int refreshRate = 0;
+	SDL_DisplayMode mode;
+	if (SDL_GetDisplayMode(0, 0, &mode) == 0)
+		refreshRate = mode.refresh_rate;
+	if (refreshRate == 0)
+		config.vsync = false;
+
+	EventPump *pump = new EventPump;
+	ThreadBridge *bridge = new ThreadBridge(pump, config.argv0.c_str(), window, device, refreshRate, config);
+
+	WindowSize size;
+	SDL_GetWindowSize(window, &size.width, &size.height);
+	bridge->windowSizeBox.post(size);
+	bridge->bindingsBox.post(loadBindings(config.version));
+
+	pump->attach(*bridge);
+	bridge->renderThread = SDL_CreateThread(renderThreadMain, "renderer", bridge);
+	if (bridge->renderThread) {
+		pump->run(*bridge);
+	} else {
+		bridge->errorText = marked("Error creating the render thread: ") + SDL_GetError();
+		bridge->terminateAck.store(true);
+	}
+
+	bridge->terminateRequest.store(true, std::memory_order_release);
+	for (int i = 0; i < TerminatePolls && !bridge->terminateAck.load(std::memory_order_acquire); ++i)
+		SDL_Delay(TerminatePollMs);
+	if (!bridge->terminateAck.load(std::memory_order_acquire)) {
+		// The scripts are between two check points. The render thread may still use the bridge,
+		// the window and the libraries, so nothing is freed: the process just ends.
+		LogLine() << marked("The game did not stop in time; ending the process.");
+		fflush(stdout);
+		fflush(stderr);
+		_exit(0);
+	}
+	if (bridge->renderThread)
+		SDL_WaitThread(bridge->renderThread, nullptr);
+	bridge->renderThread = nullptr;
+
+	if (!bridge->errorText.empty()) {
+		LogLine() << bridge->errorText;
+		SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, config.title.c_str(), bridge->errorText.c_str(), window);
+	}
+
+	pump->drainEvents();
+	return bridge;
+}
+
+int programMain(int argc, char **argv)
+{
+	GameConfig config;
+	readCommandLine(config, argc, argv);
+
+	if (!loadIniFile(config)) {
+		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?");
+		return 1;
+	}
+	if (config.version < 1 || config.version > 3) {
+		char text[128];
+		snprintf(text, sizeof(text), "ZEPHVersion %d is not supported: it must be 1, 2 or 3.", config.version);
+		showFatalError(marked(text));
+		return 1;
+	}
+
+	if (!initSubsystems(config))
+		return 1;
+
+	ThreadBridge *bridge = runGame(config);
+	if (!bridge) {
+		quitSoundDecoder();
+		TTF_Quit();
+		IMG_Quit();
+		SDL_Quit();
+		return 1;
+	}
+
+	const bool failed = !bridge->errorText.empty();
+	teardown(bridge);
+	return failed ? 1 : 0;
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The screen: the scene that drawables without a viewport join. It composes each frame into one
+// of its two screen-sized buffers, darkens it by the brightness overlay, and applies the passes by
+// which a viewport's gray, tone, colour, flash and custom effect change the image under it.
+#include "render/DoubleTarget.h"
+#include "render/Quad.h"
+#include "render/Scene.h"
+
+class ScreenScene : public Scene
+{
+public:
+	ScreenScene(int width, int height);
+	~ScreenScene() override;
+
+	// Draws the frame into the front buffer, which stays bound with the GL viewport set to it.
+	void drawElements() override;
+	void applyViewportEffects(const Vec4 &color, const Vec4 &flash, const Vec4 &tone) override;
+	void applyViewportShader(CustomViewportShader &shader) override;
+
+	// The area and both quads follow the size; elements are told.
+	void setSize(int width, int height);
+	// New buffers of that size (contents undefined until the next frame), then setSize.
+	void resize(int width, int height);
+	// Both buffers to opaque black (engine reset).
+	void clearBuffers();
+
+	// The overlay's alpha: 0 shows the image unchanged, 1 makes it black.
+	void setBrightnessAlpha(float alpha);
+	bool brightnessOn() const { return overlayOn; }
+
+	DoubleTarget &buffers() { return targets; }
+	Quad &fullScreenQuad() { return screenQuad; }
+
+private:
+	// Copies the whole back buffer into the front one, outside the scissor box too.
+	void copyBackToFront();
+	bool scissorCoversScreen() const;
+
+	DoubleTarget targets;
+	Quad screenQuad;
+	Quad brightnessQuad;
+	bool overlayOn = false;
+};

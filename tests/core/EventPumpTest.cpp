@@ -1,0 +1,297 @@
+// The event loop on a real (offscreen) window, fed with synthetic SDL events.
+#include "core/EventPump.h"
+#include "core/GameConfig.h"
+#include "core/RawInputState.h"
+#include "core/ThreadBridge.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace
+{
+
+class EventPumpTest : public ::testing::Test
+{
+protected:
+	static void SetUpTestSuite()
+	{
+		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK), 0) << SDL_GetError();
+		if (EventPump::userEventBase == 0)
+			EventPump::userEventBase = SDL_RegisterEvents(EventPump::RequestCount);
+	}
+	static void TearDownTestSuite() { SDL_Quit(); }
+
+	void SetUp() override
+	{
+		config.title = "Pump Game";
+		window = SDL_CreateWindow("Pump Game", 0, 0, 64, 48, SDL_WINDOW_HIDDEN);
+		ASSERT_NE(window, nullptr) << SDL_GetError();
+		SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+		RawInputState::shared().clearInput();
+	}
+
+	void TearDown() override
+	{
+		bridge.reset();
+		pump.reset();
+		SDL_DestroyWindow(window);
+	}
+
+	void makeBridge()
+	{
+		pump = std::make_unique<EventPump>();
+		bridge = std::make_unique<ThreadBridge>(pump.get(), "zeph", window, nullptr, 60, config);
+		pump->attach(*bridge);
+	}
+
+	Uint32 windowID() const { return SDL_GetWindowID(window); }
+
+	void push(const SDL_Event &e) { ASSERT_EQ(SDL_PushEvent(const_cast<SDL_Event *>(&e)), 1); }
+
+	void pushKey(Uint32 type, SDL_Scancode sc, bool repeat = false, Uint16 mod = 0)
+	{
+		SDL_Event e {};
+		e.type = type;
+		e.key.windowID = windowID();
+		e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+		e.key.repeat = repeat ? 1 : 0;
+		e.key.keysym.scancode = sc;
+		e.key.keysym.mod = mod;
+		push(e);
+	}
+
+	void pushWindow(Uint8 event, int d1 = 0, int d2 = 0)
+	{
+		SDL_Event e {};
+		e.type = SDL_WINDOWEVENT;
+		e.window.windowID = windowID();
+		e.window.event = event;
+		e.window.data1 = d1;
+		e.window.data2 = d2;
+		push(e);
+	}
+
+	// Feeds the queued events to the loop, which ends at the SDL_QUIT pushed last.
+	void runQueued()
+	{
+		pump->requestQuit();
+		pump->run(*bridge);
+	}
+
+	GameConfig config;
+	SDL_Window *window = nullptr;
+	std::unique_ptr<EventPump> pump;
+	std::unique_ptr<ThreadBridge> bridge;
+};
+
+TEST_F(EventPumpTest, HeldF12RequestsOneResetUntilReleased)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12, true);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12, true);
+	runQueued();
+	EXPECT_TRUE(bridge->resetRequest);
+	EXPECT_FALSE(bridge->resetKeyReleased);
+
+	bridge->resetRequest = false; // the render thread has reset
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12, true);
+	runQueued();
+	EXPECT_FALSE(bridge->resetRequest) << "a repeat without release must not reset again";
+
+	pushKey(SDL_KEYUP, SDL_SCANCODE_F12);
+	runQueued();
+	EXPECT_TRUE(bridge->resetKeyReleased);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+	runQueued();
+	EXPECT_TRUE(bridge->resetRequest) << "a new press after the release resets again";
+}
+
+TEST_F(EventPumpTest, F12DoesNothingWhenResetDisabled)
+{
+	config.enableReset = false;
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F12);
+	runQueued();
+	EXPECT_FALSE(bridge->resetRequest);
+	EXPECT_TRUE(bridge->resetKeyReleased);
+	// The key itself still reaches the game's input.
+	EXPECT_TRUE(RawInputState::shared().key(SDL_SCANCODE_F12));
+}
+
+TEST_F(EventPumpTest, KeysAndFocusLossReachTheInputState)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_Z);
+	runQueued();
+	EXPECT_TRUE(RawInputState::shared().key(SDL_SCANCODE_Z));
+	EXPECT_EQ(RawInputState::shared().lastScancode(), SDL_SCANCODE_Z);
+
+	pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+	runQueued();
+	EXPECT_FALSE(RawInputState::shared().key(SDL_SCANCODE_Z)) << "nothing stays held after a focus loss";
+	EXPECT_FALSE(pump->focused());
+}
+
+TEST_F(EventPumpTest, OnlyFirstFocusChangeBeforeAFrameIsEmitted)
+{
+	makeBridge();
+	std::vector<bool> seen;
+	pump->focusChanged.connect([&](bool f) { seen.push_back(f); });
+	pushWindow(SDL_WINDOWEVENT_FOCUS_LOST);
+	pushWindow(SDL_WINDOWEVENT_FOCUS_GAINED);
+	runQueued();
+	pump->emitPendingSignals();
+	pump->emitPendingSignals();
+	EXPECT_EQ(seen, std::vector<bool>({false}));
+	EXPECT_TRUE(pump->focused());
+}
+
+TEST_F(EventPumpTest, SizeChangeGoesToMailboxAndSignal)
+{
+	makeBridge();
+	std::vector<std::pair<int, int>> seen;
+	pump->windowSizeChanged.connect([&](int w, int h) { seen.push_back({w, h}); });
+	pushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 800, 600);
+	pushWindow(SDL_WINDOWEVENT_SIZE_CHANGED, 1024, 768);
+	runQueued();
+	WindowSize size;
+	ASSERT_TRUE(bridge->windowSizeBox.poll(size));
+	EXPECT_EQ(size.width, 1024);
+	EXPECT_EQ(size.height, 768);
+	pump->emitPendingSignals();
+	EXPECT_EQ(seen, (std::vector<std::pair<int, int>> {{800, 600}}));
+}
+
+TEST_F(EventPumpTest, OtherWindowsCloseDoesNotEndTheLoop)
+{
+	makeBridge();
+	SDL_Event e {};
+	e.type = SDL_WINDOWEVENT;
+	e.window.windowID = windowID() + 1000;
+	e.window.event = SDL_WINDOWEVENT_CLOSE;
+	push(e);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+	pushWindow(SDL_WINDOWEVENT_CLOSE);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_B); // after the game window's close: not handled
+	pump->run(*bridge);
+	EXPECT_TRUE(RawInputState::shared().key(SDL_SCANCODE_A));
+	EXPECT_FALSE(RawInputState::shared().key(SDL_SCANCODE_B));
+	pump->drainEvents();
+}
+
+TEST_F(EventPumpTest, TypedTextStopsAtLimit)
+{
+	makeBridge();
+	SDL_Event e {};
+	e.type = SDL_TEXTINPUT;
+	e.text.windowID = windowID();
+	memset(e.text.text, 'x', 31);
+	e.text.text[31] = 0;
+	for (int i = 0; i < 20; ++i) // 620 bytes offered
+		push(e);
+	runQueued();
+	pump->lockTextInput(true);
+	const size_t n = pump->typedText.size();
+	pump->lockTextInput(false);
+	EXPECT_GE(n, EventPump::TypedTextLimit);
+	EXPECT_LT(n, EventPump::TypedTextLimit + 31);
+}
+
+TEST_F(EventPumpTest, TouchEmulatedMouseIsIgnored)
+{
+	makeBridge();
+	SDL_Event e {};
+	e.type = SDL_MOUSEMOTION;
+	e.motion.windowID = windowID();
+	e.motion.x = 10;
+	e.motion.y = 20;
+	push(e);
+	e.motion.which = SDL_TOUCH_MOUSEID;
+	e.motion.x = 30;
+	e.motion.y = 40;
+	push(e);
+	runQueued();
+	EXPECT_EQ(RawInputState::shared().mouseX(), 10);
+	EXPECT_EQ(RawInputState::shared().mouseY(), 20);
+}
+
+TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
+{
+	makeBridge();
+	// The render thread's side, without a frame driver: wait until the loop has served the box.
+	bridge->terminateRequest = false;
+	SDL_Thread *render = SDL_CreateThread(
+	    [](void *p) {
+		    auto *pump = static_cast<EventPump *>(p);
+		    pump->showMessageBox("Something went wrong", SDL_MESSAGEBOX_ERROR);
+		    pump->requestQuit();
+		    return 0;
+	    },
+	    "box", pump.get());
+	::testing::internal::CaptureStdout();
+	pump->run(*bridge);
+	const std::string out = ::testing::internal::GetCapturedStdout();
+	SDL_WaitThread(render, nullptr);
+	EXPECT_NE(out.find("Something went wrong \n"), std::string::npos) << out;
+}
+
+TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
+{
+	config.testMode = true;
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2, true); // a repeat must not switch it off again
+	SDL_Event fps {};
+	fps.type = EventPump::userEventBase + EventPump::RequestFpsTitle;
+	fps.user.code = 42;
+	push(fps);
+	runQueued();
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "[Debug] Pump Game - FPS: 42");
+	EXPECT_EQ(bridge->shownFps, 42);
+
+	// The display state lives as long as one run of the loop: on, a report, off, a report.
+	SDL_SetWindowTitle(window, "Pump Game");
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	fps.user.code = 43;
+	push(fps);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	fps.user.code = 50;
+	push(fps);
+	runQueued();
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "Pump Game") << "display off: the title is restored and stays";
+	EXPECT_EQ(bridge->shownFps, 50);
+}
+
+TEST_F(EventPumpTest, RequestsCarryTheirValues)
+{
+	makeBridge();
+	pump->requestWindowSize(320, 200);
+	pump->requestCursorVisible(false);
+	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
+	pump->requestTextInput(false, SDL_Rect {0, 0, 0, 0});
+	runQueued();
+	int w = 0, h = 0;
+	SDL_GetWindowSize(window, &w, &h);
+	EXPECT_EQ(w, 320);
+	EXPECT_EQ(h, 200);
+	EXPECT_FALSE(pump->cursorVisible());
+}
+
+TEST_F(EventPumpTest, DrainFreesQueuedRequests)
+{
+	makeBridge();
+	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
+	SDL_Event e {};
+	e.type = EventPump::userEventBase + EventPump::RequestMessageBox;
+	e.user.data1 = strdup("queued box");
+	push(e);
+	pump->drainEvents(); // the leak checker of the sanitizer build catches a miss
+	SDL_Event left;
+	EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+} // namespace

@@ -1,0 +1,173 @@
+// Runs the real executable in a temporary game folder, headless.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace
+{
+
+struct RunResult
+{
+	bool exited = false;
+	int status = -1;
+	std::string out;
+	double stopSeconds = 0; // from the signal to the end of the process
+};
+
+class Process : public ::testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		const char *bin = getenv("ZEPH_BINARY");
+		ASSERT_NE(bin, nullptr) << "ZEPH_BINARY is not set";
+		binary = bin;
+		char tmpl[] = "/tmp/zeph-process-XXXXXX";
+		ASSERT_NE(mkdtemp(tmpl), nullptr);
+		dir = tmpl;
+	}
+	void TearDown() override { fs::remove_all(dir); }
+
+	void writeFile(const std::string &name, const std::string &text)
+	{
+		std::ofstream(dir / name, std::ios::binary) << text;
+	}
+
+	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends SIGTERM. Kills it
+	// after `limitMs` so that a hang fails the test instead of blocking the suite.
+	RunResult run(int signalAfterMs, std::vector<std::pair<const char *, const char *>> env = {})
+	{
+		const int limitMs = 10000;
+		RunResult r;
+		const fs::path outFile = dir / "stdout.txt";
+		const pid_t pid = fork();
+		if (pid == 0) {
+			if (chdir(dir.c_str()) != 0)
+				_exit(127);
+			FILE *f = fopen(outFile.c_str(), "w");
+			if (!f)
+				_exit(127);
+			dup2(fileno(f), 1);
+			for (const auto &[name, value] : env)
+				setenv(name, value, 1);
+			execl(binary.c_str(), binary.c_str(), (char *)nullptr);
+			_exit(127);
+		}
+		using clock = std::chrono::steady_clock;
+		const auto start = clock::now();
+		auto signalled = start;
+		bool sent = false;
+		int status = 0;
+		for (;;) {
+			const pid_t w = waitpid(pid, &status, WNOHANG);
+			if (w == pid)
+				break;
+			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
+			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs) {
+				kill(pid, SIGTERM);
+				signalled = clock::now();
+				sent = true;
+			}
+			if (ms > limitMs) {
+				kill(pid, SIGKILL);
+				waitpid(pid, &status, 0);
+				ADD_FAILURE() << "zeph did not end within " << limitMs << " ms";
+				break;
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+		}
+		if (sent)
+			r.stopSeconds = std::chrono::duration<double>(clock::now() - signalled).count();
+		r.exited = WIFEXITED(status);
+		r.status = r.exited ? WEXITSTATUS(status) : -1;
+		std::ifstream in(outFile, std::ios::binary);
+		std::stringstream ss;
+		ss << in.rdbuf();
+		r.out = ss.str();
+		return r;
+	}
+
+	std::string binary;
+	fs::path dir;
+};
+
+TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
+{
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited);
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("Unable to find configure or failed to load configure.\nMaybe missing ini file?"),
+	          std::string::npos)
+	    << r.out;
+	EXPECT_EQ(r.out.find("Version Sign"), std::string::npos) << "nothing else may start";
+}
+
+TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
+{
+	writeFile("zeph.ini", "[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
+	const RunResult r = run(1500);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_LT(r.stopSeconds, 1.0);
+	// Both threads ran: the main thread's start-up lines and the render thread's GL lines.
+	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 2 \n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 OpenGL Info: Renderer   : "), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("Max Texture Size:"), std::string::npos) << r.out;
+}
+
+TEST_F(Process, UnsupportedVersionIsRefused)
+{
+	writeFile("zeph.ini", "[Game]\nZEPHVersion=4\n");
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited);
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
+}
+
+// A machine without sound must still play the game, silently.
+TEST_F(Process, MissingAudioDeviceRunsSilently)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(800, {{"ALSOFT_DRIVERS", "no-such-driver"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 OpenAL: Failed to find audio device, now disable the audio. \n"), std::string::npos)
+	    << r.out;
+	EXPECT_NE(r.out.find("OpenGL Info"), std::string::npos) << r.out;
+}
+
+TEST_F(Process, FailingSdlAudioRunsSilently)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(800, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("SDL: Failed to initialize audio"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("OpenGL Info"), std::string::npos) << r.out;
+}
+
+TEST_F(Process, DisabledAudioOpensNoDevice)
+{
+	// With audio off nothing may even try the (broken) device.
+	writeFile("zeph.ini", "[Game]\nDisableAudio=1\n");
+	const RunResult r = run(800, {{"ALSOFT_DRIVERS", "no-such-driver"}, {"SDL_AUDIODRIVER", "no-such-driver"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_EQ(r.out.find("OpenAL: Failed"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("SDL: Failed"), std::string::npos) << r.out;
+}
+
+} // namespace
