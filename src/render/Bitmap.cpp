@@ -611,6 +611,12 @@ void Bitmap::uploadSurface(bool finish)
 		p->changedOnGpu();
 }
 
+void Bitmap::markDrawn()
+{
+	checkDisposed();
+	p->changedOnGpu();
+}
+
 void Bitmap::savePng(const char *path)
 {
 	checkDisposed();
