@@ -3,6 +3,7 @@
 #include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
+#include "core/ResidentLibraries.h"
 #include "core/ThreadBridge.h"
 #include "render/GLFunctions.h"
 
@@ -14,6 +15,7 @@
 
 namespace
 {
+
 
 // Until the engine and the scripting side exist the window shows black frames; it still parks in
 // the background and ends as soon as the main thread asks it to.
@@ -72,6 +74,8 @@ int renderThreadMain(void *data)
 		bridge.setStartupError(marked("Failed to create OpenGL context: ") + SDL_GetError());
 		return 0;
 	}
+
+	keepLoadedLibrariesResident();
 
 	try {
 		loadGlFunctions();

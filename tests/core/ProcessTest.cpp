@@ -171,3 +171,42 @@ TEST_F(Process, DisabledAudioOpensNoDevice)
 }
 
 } // namespace
+
+namespace
+{
+
+TEST_F(Process, WindowFailureIsReportedAndFails)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(-1, {{"SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("\xA1\xF9 Error creating window: "), std::string::npos) << r.out;
+}
+
+// A render-thread start-up failure ends the main loop by itself and reaches the player.
+TEST_F(Process, TooOldGLIsReportedAndFails)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(-1, {{"MESA_GL_VERSION_OVERRIDE", "1.5"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("At least OpenGL (ES) 2.0 is required. \n"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("OpenGL Info"), std::string::npos) << r.out;
+}
+
+TEST_F(Process, IniNamedAfterTheExecutable)
+{
+	// The executable's name picks the ini: a copy called "my.game" reads "my.ini".
+	const fs::path copy = dir / "my.game";
+	fs::copy_file(binary, copy);
+	binary = copy.string();
+	writeFile("my.ini", "[Game]\nZEPHVersion=3\n");
+	const RunResult r = run(600);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 ExecutableFile:  my.game \n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 3 \n"), std::string::npos) << r.out;
+}
+
+} // namespace
