@@ -5,10 +5,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-deps.sh"
 bash "$top/tools/build.sh"
-demo=$top/examples/demo
-mkdir -p "$demo/Data"
-ruby "$top/tools/pack-scripts.rb" "$demo/Data/Scripts.kwdata2" "$demo"/Scripts/*.rb
-cd "$demo"
+cd "$top/examples/demo"
+# The demo's scripts are kept as sources; the game reads them packed.
+mkdir -p Data
+ruby "$top/tools/pack-scripts.rb" Data/Scripts.kqdata scripts/*.rb
 # Without a display the window still opens, off screen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
 	echo "No display found: running off screen (SDL_VIDEODRIVER=offscreen); stop it with Ctrl+C."

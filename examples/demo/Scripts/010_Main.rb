@@ -1,4 +1,0 @@
-# The demo's main loop: keeps the window alive until it is closed.
-loop do
-  Graphics.update
-end
