@@ -25,6 +25,7 @@ struct RunResult
 	int status = -1;
 	std::string out;
 	double stopSeconds = 0; // from the signal to the end of the process
+	bool aliveAtSignal = false;
 };
 
 class Process : public ::testing::Test
@@ -77,6 +78,7 @@ protected:
 				break;
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
 			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs) {
+				r.aliveAtSignal = true; // waitpid above saw it still running
 				kill(pid, SIGTERM);
 				signalled = clock::now();
 				sent = true;
@@ -100,6 +102,24 @@ protected:
 		return r;
 	}
 
+	// A game whose scripts run until they are told to end.
+	void writeLoopingGame(const std::string &ini)
+	{
+		writeFile("zeph.ini", ini);
+		writeFile("main.rb", "puts 'script running'\n$stdout.flush\n"
+		                     "if defined?(Graphics) && Graphics.respond_to?(:update)\n"
+		                     "  loop { Graphics.update }\n"
+		                     "else\n"
+		                     "  loop { sleep 0.005 }\n"
+		                     "end\n");
+		const char *source = getenv("ZEPH_SOURCE_DIR");
+		ASSERT_NE(source, nullptr);
+		fs::create_directories(dir / "Data");
+		const std::string cmd = std::string("ruby '") + source + "/tools/pack-scripts.rb' '" +
+		                        (dir / "Data/Scripts.kqdata").string() + "' '" + (dir / "main.rb").string() + "'";
+		ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+	}
+
 	std::string binary;
 	fs::path dir;
 };
@@ -117,11 +137,13 @@ TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
 
 TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
 {
-	writeFile("zeph.ini", "[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
+	writeLoopingGame("[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
 	const RunResult r = run(1500);
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_TRUE(r.aliveAtSignal) << "the game must still run when it is asked to end\n" << r.out;
 	EXPECT_LT(r.stopSeconds, 1.0);
+	EXPECT_NE(r.out.find("script running"), std::string::npos) << r.out;
 	// Both threads ran: the main thread's start-up lines and the render thread's GL lines.
 	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 2 \n"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 OpenGL Info: Renderer   : "), std::string::npos) << r.out;
