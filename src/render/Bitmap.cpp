@@ -352,9 +352,12 @@ void Bitmap::clear()
 	checkDisposed();
 	GLStateCache &state = g_state->glState();
 	p->bindFramebuffer();
+	// A clear obeys the scissor: a box left on by other drawing must not spare part of the image.
+	state.scissorTest.saveAndSet(false);
 	state.clearColor.saveAndSet(Vec4{0, 0, 0, 0});
 	gl.Clear(GL_COLOR_BUFFER_BIT);
 	state.clearColor.restore();
+	state.scissorTest.restore();
 	p->changedOnGpu();
 }
 
