@@ -252,10 +252,10 @@ std::string scriptErrorText(VALUE exception, const TagMap &tags)
 
 void showMessage(const std::string &text)
 {
-	LogLine() << text;
 	try
 	{
-		hostShowMessageBox(text);
+		if (!hostShowMessageBox(text))
+			LogLine() << text;
 	}
 	catch (const ScriptInterrupt &)
 	{
@@ -338,8 +338,9 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 
 // -- ScriptHost ----------------------------------------------------------------------------------
 
-void ScriptHost::execute()
+void ScriptHost::execute(ThreadBridge &bridge)
 {
+	setHostBridge(&bridge);
 	LogLine() << marked("Ruby Info: Version  :") << 30100;
 	LogLine() << "              Platform :" << "x64-mswin64_140";
 
@@ -348,6 +349,7 @@ void ScriptHost::execute()
 	{
 		showMessage("Failed to initialize Ruby.");
 		hostAcknowledgeTerminate();
+		setHostBridge(nullptr);
 		return;
 	}
 	initExceptionClasses(config.version);
@@ -375,6 +377,7 @@ void ScriptHost::execute()
 	rb_set_errinfo(Qnil);
 	ruby_cleanup(0);
 	hostAcknowledgeTerminate();
+	setHostBridge(nullptr);
 }
 
 void ScriptHost::terminate() { throw ScriptInterrupt{ScriptInterrupt::Terminate}; }
