@@ -3,6 +3,8 @@
 #include "core/Exception.h"
 #include "render/GLFunctions.h"
 
+#include <cstdlib>
+
 #include <dlfcn.h>
 #include <link.h>
 
@@ -30,6 +32,10 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 	}
 	SDL_GL_ResetAttributes();
 	if (profile == ES2) {
+		// Mesa hands out its newest ES version whatever is asked; this makes it a real 2.0 (no
+		// framebuffer blit, no core vertex arrays). Mesa reads it once per process, at the first
+		// ES context, so it is set before every one; a value already given wins.
+		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
