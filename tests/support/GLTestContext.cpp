@@ -1,28 +1,10 @@
 #include "support/GLTestContext.h"
 
 #include "core/Exception.h"
+#include "core/ResidentLibraries.h"
 #include "render/GLFunctions.h"
 
 #include <cstdlib>
-
-#include <dlfcn.h>
-#include <link.h>
-
-namespace
-{
-
-// Under the address sanitizer: the GL driver keeps allocations in its own globals and is unloaded
-// when the last context goes, so at exit the leak checker finds them unreachable and reports
-// them against an unknown module. Keeping every library loaded so far resident keeps that memory
-// reachable. Only there: a resident driver reads its version overrides once per process.
-int pinModule(struct dl_phdr_info *info, size_t, void *)
-{
-	if (info->dlpi_name && info->dlpi_name[0])
-		dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-	return 0;
-}
-
-} // namespace
 
 GLTestContext::GLTestContext(Profile profile, int width, int height)
 {
@@ -33,8 +15,7 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 	SDL_GL_ResetAttributes();
 	if (profile == ES2) {
 		// Mesa hands out its newest ES version whatever is asked; this makes it a real 2.0 (no
-		// framebuffer blit, no core vertex arrays). Mesa reads it once per process, at the first
-		// ES context, so it is set before every one; a value already given wins.
+		// framebuffer blit, no core vertex arrays). A value already given wins.
 		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
@@ -51,9 +32,7 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 		err = SDL_GetError();
 		return;
 	}
-#if defined(__SANITIZE_ADDRESS__)
-	dl_iterate_phdr(pinModule, nullptr);
-#endif
+	keepLoadedLibrariesResident();
 	try {
 		loadGlFunctions();
 	} catch (const Exception &e) {
