@@ -2,6 +2,7 @@
 
 #include "binding/ScriptHost.h"
 
+#include "core/EngineState.h"
 #include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
@@ -22,7 +23,14 @@ namespace
 // asked it to end.
 void runEngine(ThreadBridge &bridge, SDL_GLContext)
 {
+	try {
+		createEngineState(bridge);
+	} catch (const Exception &e) {
+		bridge.setStartupError(e.message());
+		return;
+	}
 	ScriptHost::execute(bridge);
+	destroyEngineState();
 }
 
 } // namespace
