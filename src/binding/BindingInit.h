@@ -14,4 +14,6 @@ void toneBindingInit();
 void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
+void inputBindingInit();
+void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

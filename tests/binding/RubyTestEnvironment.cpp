@@ -95,6 +95,8 @@ public:
 		rectBindingInit();
 		fontBindingInit();
 		bitmapBindingInit();
+		inputBindingInit();
+		mouseBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		defineModuleFunction<probeParse>(probe, "parse");
 	}
@@ -128,4 +130,10 @@ bool rubyRaises(const std::string &code)
 {
 	evalRuby(code);
 	return g_lastRaised;
+}
+
+void expectRuby(std::initializer_list<RubyCheck> checks)
+{
+	for (const RubyCheck &c : checks)
+		EXPECT_EQ(evalRuby(c.code), c.result) << c.code;
 }
