@@ -7,7 +7,6 @@
 #include "render/Color.h"
 #include "render/Font.h"
 #include "render/GLStateCache.h"
-#include "render/ModelMatrix.h"
 #include "render/Quad.h"
 #include "render/TextRaster.h"
 
@@ -30,7 +29,7 @@ struct BitmapPrivate
 	SDL_PixelFormat *format;
 
 	BitmapPrivate(Bitmap *self, PooledTarget target)
-	    : self(self), target(target), font(&g_state->defaultFont()),
+	    : self(self), target(target), font(g_state->parts.defaultFont),
 	      format(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888))
 	{
 	}
@@ -116,11 +115,6 @@ struct BitmapPrivate
 
 namespace
 {
-// Every bitmap joins the live list, so that a reset disposes it.
-void registerLive(Disposable &)
-{
-}
-
 int maxTextureSize() { return g_state->glState().maxTextureSize; }
 
 RectF toRectF(const IntRect &r)
@@ -215,7 +209,6 @@ void Bitmap::initTarget(int width, int height)
 
 Bitmap::Bitmap(int width, int height)
 {
-	registerLive(*this);
 	if (width <= 0 || height <= 0)
 		throw Exception(Exception::ZEPHError, "Failed to create bitmap: \ninvalid bitmap size: %dx%d",
 		                width, height);
@@ -256,7 +249,6 @@ void Bitmap::loadSurface(SDL_Surface *surface, const char *tooLargeFormat)
 
 Bitmap::Bitmap(const char *path)
 {
-	registerLive(*this);
 	BitmapOpenHandler handler;
 	g_state->fileSystem().openWithHandler(handler, path);
 	if (!handler.surface)
@@ -266,7 +258,6 @@ Bitmap::Bitmap(const char *path)
 
 Bitmap::Bitmap(const void *data, int size, const char *type)
 {
-	registerLive(*this);
 	SDL_Surface *surface = nullptr;
 	if (data && size > 0)
 	{
@@ -284,7 +275,6 @@ Bitmap::Bitmap(const void *data, int size, const char *type)
 
 Bitmap::Bitmap(const Bitmap &other) : Disposable()
 {
-	registerLive(*this);
 	initTarget(other.width(), other.height());
 	clear();
 	blt(0, 0, other, other.rect(), 255);
@@ -324,6 +314,9 @@ IntRect Bitmap::rect() const
 Font &Bitmap::font() const
 {
 	checkDisposed();
+	// Only an engine built without fonts (some tests) leaves a bitmap without one.
+	if (!p->font)
+		throw Exception(Exception::ZEPHError, "bitmap has no font");
 	return *p->font;
 }
 
@@ -348,7 +341,7 @@ void Bitmap::attachFont(Font *font)
 
 void Bitmap::setFont(const Font &font)
 {
-	if (p)
+	if (p && p->font)
 		*p->font = font;
 }
 
@@ -611,6 +604,12 @@ void Bitmap::uploadSurface(bool finish)
 		p->changedOnGpu();
 }
 
+void Bitmap::markDrawn()
+{
+	checkDisposed();
+	p->changedOnGpu();
+}
+
 void Bitmap::savePng(const char *path)
 {
 	checkDisposed();
@@ -680,7 +679,7 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 	if (s.empty() || s == " " || rect.width <= 0)
 		return;
 
-	Font &font = *p->font;
+	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const Color &fontColor = font.color();
 	const SDL_Color color{Color::componentByte(fontColor.red()), Color::componentByte(fontColor.green()),
@@ -768,8 +767,7 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 
 IntRect Bitmap::textSize(const char *text)
 {
-	checkDisposed();
-	Font &font = *p->font;
+	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const std::string s = flattenLineBreaks(text);
 	int w = 0, h = 0;
