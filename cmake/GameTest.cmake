@@ -54,12 +54,6 @@ function(zeph_game_test)
   add_test(NAME game_${name}
     COMMAND bash ${ZEPH_SOURCE_ROOT}/tools/run-game-test.sh $<TARGET_FILE:zeph> ${game} ${GT_TIMEOUT} ${GT_ARGS})
   math(EXPR ctestTimeout "${GT_TIMEOUT} + 30")
-  set(env ${ZEPH_TEST_ENV})
-  if(ZEPH_SANITIZE)
-    # The process unloads the GL driver before the leak check runs, which then counts everything
-    # the driver still held as lost; the address and behaviour checks stay on.
-    list(APPEND env ASAN_OPTIONS=detect_leaks=0)
-  endif()
-  set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${env}" TIMEOUT ${ctestTimeout}
+  set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${ZEPH_TEST_ENV}" TIMEOUT ${ctestTimeout}
     LABELS game)
 endfunction()
