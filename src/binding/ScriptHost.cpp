@@ -24,7 +24,6 @@ namespace
 // The interpreter installs an alternate signal stack of its own on its thread and frees it when it
 // is cleaned up; the thread's own one is put back then, so no signal lands on freed memory.
 stack_t g_threadSignalStack;
-} // namespace
 
 void restoreSignalStack()
 {
@@ -33,6 +32,7 @@ void restoreSignalStack()
 		previous.ss_flags = SS_DISABLE;
 	sigaltstack(&previous, nullptr);
 }
+} // namespace
 
 bool startInterpreter(const char *argv0)
 {
@@ -187,8 +187,9 @@ VALUE runPass(TagMap &tags, VALUE self)
 			forgetSkippedFrames();
 			const VALUE exception = rb_errinfo();
 			rb_set_errinfo(Qnil);
-			// A `throw` or `break` that left the script carries no exception: end quietly.
-			return exception;
+			// Only a raise leaves an exception object; any other jump out of a script (none is
+			// known to reach here) ends the run quietly.
+			return jumpCarriesException(state) ? exception : Qnil;
 		}
 	}
 }
