@@ -19,19 +19,12 @@
 namespace
 {
 
-// Everything the render thread does once its GL and OpenAL contexts are current: build the
-// engine, run the game, tear the engine down. Returns when the game has ended or the main thread
-// asked it to end.
-void runEngine(ThreadBridge &bridge, SDL_GLContext)
+void destroyAudioContext(ALCcontext *context)
 {
-	try {
-		createEngineState(bridge);
-	} catch (const Exception &e) {
-		bridge.setStartupError(e.message());
+	if (!context)
 		return;
-	}
-	ScriptHost::execute(bridge);
-	destroyEngineState();
+	alcMakeContextCurrent(nullptr);
+	alcDestroyContext(context);
 }
 
 } // namespace
@@ -93,16 +86,24 @@ int renderThreadMain(void *data)
 		}
 	}
 
-	logVersionInfo();
-	runEngine(bridge, context);
+	try {
+		createEngineState(bridge);
+	} catch (const Exception &e) {
+		bridge.setStartupError(e.message());
+		destroyAudioContext(alContext);
+		SDL_GL_DeleteContext(context);
+		return 0;
+	}
 
+	logVersionInfo();
+	ScriptHost::execute(bridge);
+
+	// From here on the main thread may end its loop and join this thread.
 	bridge.terminateAck.store(true, std::memory_order_release);
 	bridge.eventPump->requestQuit();
 
-	if (alContext) {
-		alcMakeContextCurrent(nullptr);
-		alcDestroyContext(alContext);
-	}
+	destroyEngineState();
+	destroyAudioContext(alContext);
 	SDL_GL_DeleteContext(context);
 	return 0;
 }
