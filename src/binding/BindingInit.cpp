@@ -48,6 +48,7 @@ void initBindings(const ScriptConfig &config)
 	//    Tilemap::BitmapArray).
 
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
+	graphicsBindingInit();
 	fileIntBindingInit();
 
 	// 5. Kernel functions (msgbox, msgbox_p; print, p, caller or zeph_main, zeph_stop).

@@ -14,4 +14,5 @@ void toneBindingInit();
 void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
+void graphicsBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

@@ -1,7 +1,10 @@
 #include "core/EngineState.h"
 
+#include "binding/ScriptHost.h"
+#include "core/ThreadBridge.h"
 #include "render/GLStateCache.h"
 #include "render/QuadIndexBuffer.h"
+#include "render/TargetPool.h"
 
 #include <algorithm>
 
@@ -116,4 +119,24 @@ const char *archiveExtension(int version)
 	default:
 		return "";
 	}
+}
+
+void EngineState::pollTerminate()
+{
+	ThreadBridge *bridge = parts.threadBridge;
+	if (!bridge || !bridge->terminateRequest.load(std::memory_order_acquire))
+		return;
+	bridge->terminateAck.store(true, std::memory_order_release);
+	// From now on released targets are deleted, not kept: the engine is going away.
+	if (parts.targetPool)
+		parts.targetPool->disable();
+	ScriptHost::terminate();
+}
+
+void EngineState::pollReset()
+{
+	ThreadBridge *bridge = parts.threadBridge;
+	if (!bridge || !bridge->resetRequest.exchange(false, std::memory_order_acq_rel))
+		return;
+	ScriptHost::reset();
 }

@@ -109,6 +109,7 @@ public:
 		rectBindingInit();
 		fontBindingInit();
 		bitmapBindingInit();
+		graphicsBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		rb_define_module_function(probe, "parse", RUBY_METHOD_FUNC(probeParse), -1);
 	}
@@ -140,4 +141,10 @@ bool rubyRaises(const std::string &code)
 {
 	evalRuby(code);
 	return g_lastRaised;
+}
+
+void expectRuby(std::initializer_list<RubyCheck> checks)
+{
+	for (const RubyCheck &c : checks)
+		EXPECT_EQ(evalRuby(c.code), c.result) << c.code;
 }

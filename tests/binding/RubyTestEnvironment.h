@@ -1,6 +1,7 @@
 #pragma once
 // One interpreter for the whole test process, started before the first test, with the exception
 // classes and FileInt defined.
+#include <initializer_list>
 #include <string>
 
 // Evaluates Ruby code at the top level. The result is `inspect` of the value, or, when the code
@@ -8,3 +9,12 @@
 std::string evalRuby(const std::string &code);
 // True when `evalRuby` of the code raised.
 bool rubyRaises(const std::string &code);
+
+// One line of a table test: the code and evalRuby's text for it.
+struct RubyCheck
+{
+	const char *code;
+	const char *result; // inspect of the value, or "Class: message"
+};
+// Expects every line's result, naming the code of each line that differs.
+void expectRuby(std::initializer_list<RubyCheck> checks);
