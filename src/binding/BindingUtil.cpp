@@ -5,8 +5,21 @@
 #include <cctype>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
 #include <cstring>
 #include <new>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZEPH_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) && !defined(ZEPH_ASAN)
+#define ZEPH_ASAN 1
+#endif
+#if defined(ZEPH_ASAN)
+#include <sanitizer/asan_interface.h>
+#endif
 
 namespace
 {
@@ -142,6 +155,19 @@ void raiseDisposedError(VALUE self)
 	throw Exception(Exception::ZEPHError, "disposed %s", word);
 }
 
+void forgetSkippedFrames()
+{
+#if defined(ZEPH_ASAN)
+	// The interpreter jumps with a builtin longjmp the sanitizer does not see, so frames it skipped
+	// keep their redzones poisoned and later frames at those addresses report false errors.
+	__asan_handle_no_return();
+	// The skipped frames lay below this one: the stack grows down.
+	char here;
+	constexpr uintptr_t below = 256 * 1024;
+	__asan_unpoison_memory_region(reinterpret_cast<void *>(reinterpret_cast<uintptr_t>(&here) - below), below);
+#endif
+}
+
 namespace binding_detail
 {
 bool invoke(BindingFn fn, int argc, VALUE *argv, VALUE self, VALUE &result) noexcept
@@ -201,6 +227,7 @@ bool invoke(BindingFn fn, int argc, VALUE *argv, VALUE self, VALUE &result) noex
 
 void raisePending()
 {
+	forgetSkippedFrames();
 	const Pending p = g_pending;
 	g_pending = Pending();
 	switch (p.what)
@@ -400,17 +427,13 @@ int parseArgumentList(int argc, VALUE *argv, const char *format, const Target *t
 }
 } // namespace binding_detail
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZEPH_ASAN 1
-#endif
-#endif
-#if defined(__SANITIZE_ADDRESS__) || defined(ZEPH_ASAN)
+#if defined(ZEPH_ASAN)
 // Sanitizer builds: the interpreter keeps its object heap in memory the leak checker does not
 // scan, and is never torn down completely, so what it (and what binding code called from it)
 // allocated looks lost at exit. Every binary that embeds the interpreter links this file.
 extern "C" const char *__lsan_default_suppressions()
 {
-	return "leak:libruby\n";
+	// Records that script objects own (FileInt's stream) go with their object, when collected.
+	return "leak:libruby\nleak:openFileInt\n";
 }
 #endif

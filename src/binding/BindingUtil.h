@@ -105,6 +105,10 @@ template <BindingFn F> void defineClassMethod(VALUE klass, const char *name)
 	rb_define_singleton_method(klass, name, RUBY_METHOD_FUNC(bindingCall<F>), -1);
 }
 
+// After the interpreter jumped out of frames (a raise caught by rb_protect): tells the address
+// sanitizer, where there is one, that the stack it skipped holds no live objects any more.
+void forgetSkippedFrames();
+
 // Runs Ruby code from C++ under rb_protect; a Ruby exception comes out as a thrown `ScriptError`
 // (with $! cleared), so C++ destructors still run.
 namespace binding_detail
@@ -120,7 +124,10 @@ template <typename F> VALUE protectedCall(F &&fn)
 	int state = 0;
 	VALUE result = rb_protect(binding_detail::protectTrampoline<Fn>, reinterpret_cast<VALUE>(&fn), &state);
 	if (state)
+	{
+		forgetSkippedFrames();
 		throw ScriptError::fromProtect(state);
+	}
 	return result;
 }
 

@@ -1,24 +1,64 @@
 #include "binding/HostServices.h"
 
 #include "binding/ScriptConfig.h"
-#include "core/EngineState.h"
+#include "binding/ScriptHost.h"
+#include "core/EventPump.h"
+#include "core/ThreadBridge.h"
 
-#include <SDL_messagebox.h>
+#include <SDL_timer.h>
+
+namespace
+{
+ThreadBridge *g_bridge = nullptr;
+
+bool terminating() { return g_bridge && g_bridge->terminateRequest.load(std::memory_order_acquire); }
+} // namespace
+
+void setHostBridge(ThreadBridge *bridge) { g_bridge = bridge; }
 
 ScriptConfig hostScriptConfig()
 {
 	ScriptConfig config;
-	if (g_apiVersion >= 1 && g_apiVersion <= 3)
-		config.version = g_apiVersion;
+	if (!g_bridge)
+		return config;
+	const GameConfig &game = g_bridge->config;
+	config.executableName = game.executableName;
+	config.scriptsPath = game.scriptsPath;
+	if (game.version >= 1 && game.version <= 3)
+		config.version = game.version;
+	config.testMode = game.testMode;
+	config.battleTest = game.battleTest;
+	config.disableAudio = game.disableAudio;
 	return config;
 }
 
-void hostShowMessageBox(const std::string &text)
+bool hostShowMessageBox(const std::string &text)
 {
-	// Fails at once where there is no display; the text is in the log already.
-	SDL_ShowSimpleMessageBox(0, "zeph", text.c_str(), nullptr);
+	if (!g_bridge || !g_bridge->eventPump)
+		return false;
+	g_bridge->eventPump->showMessageBox(text.c_str(), 0);
+	return true;
 }
 
-void hostResetEngine() {}
+void hostResetEngine()
+{
+	if (!g_bridge)
+		return;
+	g_bridge->resetRequest.store(false, std::memory_order_release);
+	// One F12 press gives one reset: the last frame stays until the key is let go. Only a
+	// terminate request ends the wait early, and then the game.
+	EventPump *pump = g_bridge->eventPump;
+	if (pump && pump->presentUntil)
+		pump->presentUntil(g_bridge->resetKeyReleased);
+	else
+		while (!g_bridge->resetKeyReleased.load(std::memory_order_acquire) && !terminating())
+			SDL_Delay(10);
+	if (terminating())
+		ScriptHost::terminate();
+}
 
-void hostAcknowledgeTerminate() {}
+void hostAcknowledgeTerminate()
+{
+	if (g_bridge)
+		g_bridge->terminateAck.store(true, std::memory_order_release);
+}

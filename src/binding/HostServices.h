@@ -1,13 +1,19 @@
 #pragma once
 // The engine services the scripting host relies on, in one place: the configuration, the message
-// box, the engine side of a reset and the terminate acknowledgement.
+// box, the engine side of a reset and the terminate acknowledgement, all through the thread
+// bridge of the render thread.
 #include <string>
 
 struct ScriptConfig;
+struct ThreadBridge;
+
+// The bridge of the running game; null in processes without one (the interpreter tests).
+void setHostBridge(ThreadBridge *bridge);
 
 ScriptConfig hostScriptConfig();
-// Shows a box with the game title and waits until it is closed (the caller has logged the text).
-void hostShowMessageBox(const std::string &text);
+// Shows a box with the game title and waits until it is closed. The event pump also logs the text
+// (a box may fail to show); false when there is no pump to ask, and so nothing was shown or logged.
+bool hostShowMessageBox(const std::string &text);
 // The engine side of a reset: drawables disposed, audio rebuilt, the reset request cleared, the
 // last frame held until the reset key is released. A terminate request during the hold throws
 // ScriptInterrupt; engine failures throw Exception.

@@ -166,6 +166,7 @@ VALUE runPass(TagMap &tags, VALUE self)
 		RB_GC_GUARD(args.file);
 		if (state)
 		{
+			forgetSkippedFrames();
 			const VALUE exception = rb_errinfo();
 			rb_set_errinfo(Qnil);
 			// A `throw` or `break` that left the script carries no exception: end quietly.
@@ -251,10 +252,10 @@ std::string scriptErrorText(VALUE exception, const TagMap &tags)
 
 void showMessage(const std::string &text)
 {
-	LogLine() << text;
 	try
 	{
-		hostShowMessageBox(text);
+		if (!hostShowMessageBox(text))
+			LogLine() << text;
 	}
 	catch (const ScriptInterrupt &)
 	{
@@ -337,8 +338,9 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 
 // -- ScriptHost ----------------------------------------------------------------------------------
 
-void ScriptHost::execute()
+void ScriptHost::execute(ThreadBridge &bridge)
 {
+	setHostBridge(&bridge);
 	LogLine() << marked("Ruby Info: Version  :") << 30100;
 	LogLine() << "              Platform :" << "x64-mswin64_140";
 
@@ -347,6 +349,7 @@ void ScriptHost::execute()
 	{
 		showMessage("Failed to initialize Ruby.");
 		hostAcknowledgeTerminate();
+		setHostBridge(nullptr);
 		return;
 	}
 	initExceptionClasses(config.version);
@@ -374,6 +377,7 @@ void ScriptHost::execute()
 	rb_set_errinfo(Qnil);
 	ruby_cleanup(0);
 	hostAcknowledgeTerminate();
+	setHostBridge(nullptr);
 }
 
 void ScriptHost::terminate() { throw ScriptInterrupt{ScriptInterrupt::Terminate}; }

@@ -15,13 +15,15 @@ struct ScriptInterrupt
 	Kind kind;
 };
 
+struct ThreadBridge;
+
 class ScriptHost
 {
 public:
-	// Starts the interpreter, defines the API, runs the game's script collection, reports a fatal
-	// script error and shuts the interpreter down. Sets the bridge's terminate acknowledgement
-	// before it returns.
-	static void execute();
+	// Render thread: starts the interpreter, defines the API, runs the game's script collection,
+	// reports a fatal script error and shuts the interpreter down. Sets the bridge's terminate
+	// acknowledgement before it returns.
+	static void execute(ThreadBridge &bridge);
 	// Ends the running script with SystemExit (message " ").
 	[[noreturn]] static void terminate();
 	// Ends the running script with the reset exception (message " ").

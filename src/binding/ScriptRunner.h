@@ -36,5 +36,5 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags);
 // The text of the script-error box for an exception caught from a script.
 std::string scriptErrorText(VALUE exception, const TagMap &tags);
 
-// Where boxes go: logged, then shown (a box that cannot be shown still leaves its log line).
+// Where boxes go: shown and logged (a box that cannot be shown still leaves its log line).
 void showMessage(const std::string &text);

@@ -1,12 +1,25 @@
 #include "core/EngineState.h"
 
 #include "binding/ScriptHost.h"
+#include "core/Exception.h"
+#include "core/GameConfig.h"
+#include "core/Input.h"
 #include "core/ThreadBridge.h"
+#include "filesystem/FileSystem.h"
+#include "render/BuiltinShaders.h"
+#include "render/Font.h"
+#include "render/FontCache.h"
 #include "render/GLStateCache.h"
+#include "render/Graphics.h"
+#include "render/Quad.h"
 #include "render/QuadIndexBuffer.h"
+#include "render/ScreenScene.h"
 #include "render/TargetPool.h"
 
+#include <SDL_rwops.h>
 #include <algorithm>
+#include <memory>
+#include <string>
 
 EngineState *g_state = nullptr;
 int g_apiVersion = 0;
@@ -25,7 +38,87 @@ int grownSide(int have, int want, int limit)
 	return (int)std::min<long long>(std::max<long long>(side, have), std::max(limit, have));
 }
 
+// The game's screen size before any script changes it.
+Vec2i defaultScreenSize(int version) { return version == 1 ? Vec2i{640, 480} : Vec2i{544, 416}; }
+
+bool fileOpens(const std::string &path)
+{
+	SDL_RWops *ops = SDL_RWFromFile(path.c_str(), "rb");
+	if (!ops)
+		return false;
+	SDL_RWclose(ops);
+	return true;
+}
+
 } // namespace
+
+// The parts the engine owns, in the order they are built. Each is published in `parts` as soon as
+// it exists, because the parts built after it reach it through g_state while they are built (the
+// programs bind through the state cache, the screen's targets come from the pool). Destroyed in
+// reverse order; a failure part-way destroys what was made.
+struct EngineStatePrivate
+{
+	std::unique_ptr<FileSystem> fileSystem;
+	std::unique_ptr<GLStateCache> glState;
+	std::unique_ptr<BuiltinShaders> shaders;
+	std::unique_ptr<TargetPool> targetPool;
+	std::unique_ptr<Quad> globalQuad;
+	std::unique_ptr<FontCache> fontCache;
+	std::unique_ptr<Graphics> graphics;
+	std::unique_ptr<Input> input;
+	std::unique_ptr<Font> defaultFont;
+
+	EngineStatePrivate(EngineState &state, ThreadBridge &bridge)
+	{
+		EngineState::Parts &parts = state.parts;
+		GameConfig &config = bridge.config;
+		parts.window = bridge.window;
+		parts.eventPump = bridge.eventPump;
+		parts.threadBridge = &bridge;
+		parts.config = &config;
+
+		fileSystem = std::make_unique<FileSystem>();
+		parts.fileSystem = fileSystem.get();
+
+		// Everything that does GL work at construction comes after these four.
+		glState = std::make_unique<GLStateCache>(defaultScreenSize(g_apiVersion));
+		parts.glState = glState.get();
+		shaders = std::make_unique<BuiltinShaders>();
+		parts.shaders = shaders.get();
+		targetPool = std::make_unique<TargetPool>(20000000, glState->maxTextureSize);
+		parts.targetPool = targetPool.get();
+		globalQuad = std::make_unique<Quad>();
+		parts.globalQuad = globalQuad.get();
+		state.bindUploadTexture();
+		state.scratchTarget(128, 64);
+
+		fontCache = std::make_unique<FontCache>(*fileSystem, config.fontFile);
+		parts.fontCache = fontCache.get();
+
+		graphics = std::make_unique<Graphics>(bridge);
+		parts.graphics = graphics.get();
+		parts.screenScene = &graphics->screen();
+
+		input = std::make_unique<Input>(&bridge);
+		parts.input = input.get();
+
+		mountGameFiles(config);
+	}
+
+	void mountGameFiles(const GameConfig &config)
+	{
+		fileSystem->init(config.argv0.c_str(), true, config.nativeFilesystem);
+		// A game without an archive runs from its loose files.
+		const std::string archive = config.executableName + archiveExtension(g_apiVersion);
+		if (fileOpens(archive))
+			fileSystem->addPath(archive.c_str());
+		fileSystem->addPath(".");
+		if (!config.resourcesPack.empty())
+			fileSystem->addPath(config.resourcesPack.c_str());
+		fileSystem->createPathCache();
+		fileSystem->scanFonts(*fontCache);
+	}
+};
 
 EngineState::EngineState() = default;
 
@@ -37,6 +130,56 @@ EngineState::~EngineState()
 		scratch.destroy();
 	if (keptAtlas.exists())
 		keptAtlas.destroy();
+	delete owned;
+}
+
+void createEngineState(ThreadBridge &bridge)
+{
+	g_apiVersion = bridge.config.version;
+	QuadIndexBuffer::createShared();
+	EngineState *state = new EngineState();
+	g_state = state;
+	try {
+		state->owned = new EngineStatePrivate(*state, bridge);
+		EngineStatePrivate &p = *state->owned;
+		Font::initDefaults(*p.fontCache);
+		p.defaultFont = std::make_unique<Font>();
+		state->parts.defaultFont = p.defaultFont.get();
+	} catch (...) {
+		// Torn down like a whole engine; nothing is left pointing at it.
+		destroyEngineState();
+		throw;
+	}
+}
+
+void destroyEngineState()
+{
+	EngineState *state = g_state;
+	if (!state)
+		return;
+	// The parts' destructors may still reach their neighbours through g_state.
+	delete state;
+	g_state = nullptr;
+	QuadIndexBuffer::destroyShared();
+}
+
+void EngineState::pollTerminate()
+{
+	ThreadBridge *bridge = parts.threadBridge;
+	if (!bridge || !bridge->terminateRequest.load(std::memory_order_acquire))
+		return;
+	bridge->terminateAck.store(true, std::memory_order_release);
+	if (parts.targetPool)
+		parts.targetPool->disable();
+	ScriptHost::terminate();
+}
+
+void EngineState::pollReset()
+{
+	ThreadBridge *bridge = parts.threadBridge;
+	if (!bridge || !bridge->resetRequest.exchange(false, std::memory_order_acq_rel))
+		return;
+	ScriptHost::reset();
 }
 
 QuadIndexBuffer &EngineState::quadIndexBuffer() { return QuadIndexBuffer::shared(); }
@@ -119,24 +262,4 @@ const char *archiveExtension(int version)
 	default:
 		return "";
 	}
-}
-
-void EngineState::pollTerminate()
-{
-	ThreadBridge *bridge = parts.threadBridge;
-	if (!bridge || !bridge->terminateRequest.load(std::memory_order_acquire))
-		return;
-	bridge->terminateAck.store(true, std::memory_order_release);
-	// From now on released targets are deleted, not kept: the engine is going away.
-	if (parts.targetPool)
-		parts.targetPool->disable();
-	ScriptHost::terminate();
-}
-
-void EngineState::pollReset()
-{
-	ThreadBridge *bridge = parts.threadBridge;
-	if (!bridge || !bridge->resetRequest.exchange(false, std::memory_order_acq_rel))
-		return;
-	ScriptHost::reset();
 }

@@ -1,5 +1,7 @@
 #include "core/RenderThread.h"
 
+#include "binding/ScriptHost.h"
+
 #include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
@@ -15,30 +17,12 @@
 namespace
 {
 
-// Until the engine and the scripting side exist the window shows black frames; it still parks in
-// the background and ends as soon as the main thread asks it to.
-void presentBlackFrames(ThreadBridge &bridge, SDL_GLContext context)
-{
-	while (!bridge.terminateRequest.load(std::memory_order_acquire)) {
-		if (bridge.rendezvous.pauseRequestedNow()) {
-			SDL_GL_MakeCurrent(bridge.window, nullptr);
-			bridge.rendezvous.parkRenderThread();
-			SDL_GL_MakeCurrent(bridge.window, context);
-		}
-		gl.ClearColor(0, 0, 0, 1);
-		gl.Clear(GL_COLOR_BUFFER_BIT);
-		SDL_GL_SwapWindow(bridge.window);
-		if (!bridge.config.vsync)
-			SDL_Delay(16);
-	}
-}
-
 // Everything the render thread does once its GL and OpenAL contexts are current: build the
 // engine, run the game, tear the engine down. Returns when the game has ended or the main thread
 // asked it to end.
-void runEngine(ThreadBridge &bridge, SDL_GLContext context)
+void runEngine(ThreadBridge &bridge, SDL_GLContext)
 {
-	presentBlackFrames(bridge, context);
+	ScriptHost::execute(bridge);
 }
 
 } // namespace

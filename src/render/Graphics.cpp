@@ -271,12 +271,15 @@ Graphics::Graphics(ThreadBridge &bridge) : p(std::make_unique<Private>(bridge))
 			// Without a swap interval nothing else would pace the frames.
 			LogLine() << marked("vsync is not available:") << SDL_GetError();
 	}
-	bridge.eventPump->presentUntil = [this](const std::atomic<bool> &done) { presentUntil(done, false); };
+	// Message boxes keep the last frame on screen through this.
+	if (bridge.eventPump)
+		bridge.eventPump->presentUntil = [this](const std::atomic<bool> &done) { presentUntil(done, false); };
 }
 
 Graphics::~Graphics()
 {
-	p->bridge.eventPump->presentUntil = nullptr;
+	if (p->bridge.eventPump)
+		p->bridge.eventPump->presentUntil = nullptr;
 }
 
 ScreenScene &Graphics::screen() { return p->screen; }

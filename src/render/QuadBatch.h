@@ -5,6 +5,7 @@
 #include "render/Vertex.h"
 #include "render/VertexArrayObject.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -28,7 +29,14 @@ public:
 	// Sends the vertices to GL: new storage only when they outgrew the old one.
 	void upload();
 	// Draws quads [first, first + count) after upload(); any count, in chunks where needed.
-	void draw(int64_t first, int64_t count) { vao.drawQuads(first, count); }
+	// Quads beyond what was uploaded are left out rather than read from past the buffer.
+	void draw(int64_t first, int64_t count)
+	{
+		const int64_t stored = storageBytes > 0 ? storageBytes / (int64_t)(4 * sizeof(V)) : 0;
+		if (first < 0 || first >= stored)
+			return;
+		vao.drawQuads(first, std::min(count, stored - first));
+	}
 	void draw() { draw(0, quadCount); }
 
 	std::vector<V> vertices;

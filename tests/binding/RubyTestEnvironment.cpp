@@ -63,22 +63,8 @@ VALUE probeParse(int argc, VALUE *argv, VALUE)
 		if (c != '|')
 			kinds += c == 's' ? "sl" : std::string(1, c);
 	}
-	int count = 0;
+	const int count = parseArgumentList(argc - 1, argv + 1, spec.c_str(), targets, n);
 	VALUE result = rb_ary_new();
-	const bool ok = [&] {
-		try
-		{
-			count = parseArgumentList(argc - 1, argv + 1, spec.c_str(), targets, n);
-			return true;
-		}
-		catch (const ScriptError &e)
-		{
-			result = e.toException();
-			return false;
-		}
-	}();
-	if (!ok)
-		rb_exc_raise(result);
 	rb_ary_push(result, INT2NUM(count));
 	for (int i = 0; i < n; ++i)
 	{
@@ -111,7 +97,7 @@ public:
 		bitmapBindingInit();
 		graphicsBindingInit();
 		VALUE probe = rb_define_module("Probe");
-		rb_define_module_function(probe, "parse", RUBY_METHOD_FUNC(probeParse), -1);
+		defineModuleFunction<probeParse>(probe, "parse");
 	}
 };
 
@@ -125,11 +111,13 @@ std::string evalRuby(const std::string &code)
 	g_lastRaised = state != 0;
 	if (state)
 	{
+		forgetSkippedFrames();
 		VALUE exc = rb_errinfo();
 		rb_set_errinfo(Qnil);
 		v = rb_protect(describe, exc, &state);
 		if (state)
 		{
+			forgetSkippedFrames();
 			rb_set_errinfo(Qnil);
 			return "<exception that cannot describe itself>";
 		}

@@ -113,3 +113,174 @@ TEST(EngineState, ArchiveExtensionByVersion)
 	EXPECT_EQ(std::string(archiveExtension(0)), "");
 	EXPECT_EQ(std::string(archiveExtension(4)), "");
 }
+
+// ---- the whole engine, built as the render thread builds it -------------------------------------
+
+#include "binding/ScriptHost.h"
+#include "core/Exception.h"
+#include "core/GameConfig.h"
+#include "core/ThreadBridge.h"
+#include "filesystem/FileSystem.h"
+#include "render/QuadIndexBuffer.h"
+#include "render/TargetPool.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <unistd.h>
+
+namespace
+{
+
+// A game folder in a fresh temporary directory, made the working directory while it lives.
+class GameFolder
+{
+public:
+	GameFolder()
+	{
+		char tmpl[] = "/tmp/zeph-engine-XXXXXX";
+		dir = mkdtemp(tmpl);
+		previous = std::filesystem::current_path();
+		std::filesystem::current_path(dir);
+	}
+	~GameFolder()
+	{
+		std::filesystem::current_path(previous);
+		std::filesystem::remove_all(dir);
+	}
+	void write(const std::string &path, const std::string &text)
+	{
+		const std::filesystem::path full = std::filesystem::path(dir) / path;
+		std::filesystem::create_directories(full.parent_path());
+		FILE *f = fopen(full.c_str(), "wb");
+		fwrite(text.data(), 1, text.size(), f);
+		fclose(f);
+	}
+
+	std::string dir;
+
+private:
+	std::filesystem::path previous;
+};
+
+GameConfig configFor(int version)
+{
+	GameConfig config;
+	config.version = version;
+	config.executableName = "Game";
+	config.argv0 = "/tmp/Game";
+	config.windowWidth = 100;
+	config.windowHeight = 80;
+	return config;
+}
+
+class EngineBuild : public ::testing::Test
+{
+protected:
+	void SetUp() override { ASSERT_TRUE(ctx.ok()) << ctx.error(); }
+	void TearDown() override { destroyEngineState(); }
+
+	GLTestContext ctx;
+	GameFolder folder;
+};
+
+} // namespace
+
+TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
+{
+	folder.write("Data/Map.txt", "map");
+	ThreadBridge bridge(nullptr, "/tmp/Game", ctx.sdlWindow(), nullptr, 60, configFor(2));
+	createEngineState(bridge);
+	ASSERT_NE(g_state, nullptr);
+	EXPECT_EQ(g_apiVersion, 2);
+	EngineState::Parts &parts = g_state->parts;
+	EXPECT_EQ(parts.threadBridge, &bridge);
+	EXPECT_EQ(parts.config, &bridge.config);
+	EXPECT_EQ(parts.window, ctx.sdlWindow());
+	for (const void *part : {(const void *)parts.fileSystem, (const void *)parts.glState, (const void *)parts.shaders,
+	                         (const void *)parts.targetPool, (const void *)parts.globalQuad,
+	                         (const void *)parts.fontCache, (const void *)parts.input, (const void *)parts.defaultFont})
+		EXPECT_NE(part, nullptr);
+	EXPECT_EQ(parts.audio, nullptr);
+	EXPECT_EQ(parts.scriptData, nullptr);
+
+	// The scissor box is the version's screen, not the configured window.
+	EXPECT_EQ(g_state->glState().scissorBox.get(), (IntRect{0, 0, 544, 416}));
+	// The game folder is mounted: loose files are found without an archive.
+	EXPECT_TRUE(g_state->fileSystem().exists("Data/Map.txt"));
+	EXPECT_TRUE(QuadIndexBuffer::hasShared());
+
+	destroyEngineState();
+	EXPECT_EQ(g_state, nullptr);
+	EXPECT_FALSE(QuadIndexBuffer::hasShared());
+}
+
+TEST_F(EngineBuild, AFailedBuildLeavesNoEngineBehind)
+{
+	// A driver that compiles no shader: the first built-in program fails.
+	auto compile = gl.CompileShader;
+	gl.CompileShader = [](GLuint) {};
+	ThreadBridge bridge(nullptr, "/tmp/Game", ctx.sdlWindow(), nullptr, 60, configFor(1));
+	try {
+		createEngineState(bridge);
+		ADD_FAILURE() << "the build did not fail";
+	} catch (const Exception &e) {
+		EXPECT_EQ(std::string(e.message()).rfind("GLSL: An error occured while compiling vertex shader", 0), 0u)
+		    << e.message();
+	}
+	gl.CompileShader = compile;
+	EXPECT_EQ(g_state, nullptr);
+	EXPECT_FALSE(QuadIndexBuffer::hasShared());
+
+	// And the next attempt starts clean.
+	createEngineState(bridge);
+	EXPECT_NE(g_state, nullptr);
+}
+
+TEST(EngineCheckPoints, TerminateRaisesAtEveryCheckPointAfterTheRequest)
+{
+	GLTestContext ctx;
+	ASSERT_TRUE(ctx.ok()) << ctx.error();
+	ThreadBridge bridge(nullptr, "/tmp/Game", nullptr, nullptr, 60, configFor(1));
+	TargetPool pool(1000000, 4096);
+	EngineState state;
+	state.parts.threadBridge = &bridge;
+	state.parts.targetPool = &pool;
+
+	EXPECT_NO_THROW(state.pollTerminate());
+	EXPECT_FALSE(bridge.terminateAck.load());
+
+	bridge.terminateRequest = true;
+	for (int i = 0; i < 2; ++i) {
+		try {
+			state.pollTerminate();
+			ADD_FAILURE() << "no interrupt at check point " << i;
+		} catch (const ScriptInterrupt &s) {
+			EXPECT_EQ(s.kind, ScriptInterrupt::Terminate);
+		}
+	}
+	EXPECT_TRUE(bridge.terminateAck.load());
+	EXPECT_TRUE(bridge.terminateRequest.load());
+	// Shutting down: released targets are deleted, not kept.
+	pool.release(pool.request(4, 4));
+	EXPECT_EQ(pool.pooledCount(), 0u);
+}
+
+TEST(EngineCheckPoints, ResetRaisesOncePerRequest)
+{
+	ThreadBridge bridge(nullptr, "/tmp/Game", nullptr, nullptr, 60, configFor(1));
+	EngineState state;
+	state.parts.threadBridge = &bridge;
+	EXPECT_NO_THROW(state.pollReset());
+	bridge.resetRequest = true;
+	try {
+		state.pollReset();
+		ADD_FAILURE() << "no reset interrupt";
+	} catch (const ScriptInterrupt &s) {
+		EXPECT_EQ(s.kind, ScriptInterrupt::Reset);
+	}
+	EXPECT_FALSE(bridge.resetRequest.load());
+	EXPECT_NO_THROW(state.pollReset());
+	// A reset request does not count as a terminate one.
+	EXPECT_NO_THROW(state.pollTerminate());
+}

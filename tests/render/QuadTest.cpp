@@ -135,6 +135,13 @@ TEST_P(QuadDrawTest, BatchBeyondTheIndexRangeComesOutWhole)
 		wrong += (pixelAt(px, w, i % w, i / w)[0] == 255) != (i >= 16000 && i < 16600);
 	EXPECT_EQ(wrong, 0);
 
+	// A count past what was uploaded draws what there is and reads nothing beyond it.
+	gl.Clear(GL_COLOR_BUFFER_BIT);
+	batch.draw(w * h - 2, 1000);
+	px = GLTestContext::readPixels(0, 0, w, h);
+	EXPECT_EQ(pixelAt(px, w, w - 1, h - 1)[0], 255);
+	EXPECT_EQ(pixelAt(px, w, w - 3, h - 1)[0], 0);
+
 	// The pointers are back at the start afterwards: a small draw hits quad 0.
 	gl.Clear(GL_COLOR_BUFFER_BIT);
 	batch.draw(0, 1);

@@ -1,0 +1,1 @@
+puts "fine ran"

@@ -1,0 +1,3 @@
+finish_test
+exit
+check(false, 'exit returns')

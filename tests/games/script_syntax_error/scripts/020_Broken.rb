@@ -1,0 +1,5 @@
+x = 1
+
+def broken(
+  y = [1, 2
+end
