@@ -10,11 +10,12 @@
 # checks of tests/games/support/GameTest.rb first, and adds the test game_NAME that runs zeph there.
 #
 # Options: NO_SUPPORT (pack the folder's scripts alone), SCRIPTS_PATH path (where the collection
-# goes, default Data/Scripts.kqdata), TIMEOUT seconds (default 60).
+# goes, default Data/Scripts.kqdata), TIMEOUT seconds (default 60), ARGS words... (zeph's command
+# line, such as "test" or "btest").
 find_program(ZEPH_RUBY ruby REQUIRED)
 
 function(zeph_game_test)
-  cmake_parse_arguments(GT "NO_SUPPORT" "SCRIPTS_PATH;TIMEOUT" "" ${ARGN})
+  cmake_parse_arguments(GT "NO_SUPPORT" "SCRIPTS_PATH;TIMEOUT" "ARGS" ${ARGN})
   get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(NOT GT_SCRIPTS_PATH)
     set(GT_SCRIPTS_PATH Data/Scripts.kqdata)
@@ -51,7 +52,7 @@ function(zeph_game_test)
   add_custom_target(game_${name} ALL DEPENDS ${game}/${GT_SCRIPTS_PATH} ${copied})
 
   add_test(NAME game_${name}
-    COMMAND bash ${ZEPH_SOURCE_ROOT}/tools/run-game-test.sh $<TARGET_FILE:zeph> ${game} ${GT_TIMEOUT})
+    COMMAND bash ${ZEPH_SOURCE_ROOT}/tools/run-game-test.sh $<TARGET_FILE:zeph> ${game} ${GT_TIMEOUT} ${GT_ARGS})
   math(EXPR ctestTimeout "${GT_TIMEOUT} + 30")
   set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${ZEPH_TEST_ENV}" TIMEOUT ${ctestTimeout}
     LABELS game)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs one game test: the zeph executable in a prepared game folder, headless, then checks what it
-# left. Usage: run-game-test.sh ZEPH GAMEDIR [SECONDS]
+# left. Usage: run-game-test.sh ZEPH GAMEDIR [SECONDS [ARGUMENT...]]
 #
 # The run passes when it ends in time with status 0, no reject*.txt of the folder occurs in its
 # output, and then
@@ -12,12 +12,13 @@ set -uo pipefail
 zeph=$1
 game=$2
 seconds=${3:-60}
+shift $(($# < 3 ? $# : 3))
 
 cd "$game" || exit 1
 rm -f zeph-test-result.txt
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-offscreen} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 export ALSOFT_DRIVERS=${ALSOFT_DRIVERS:-null}
-log=$(timeout --kill-after=5 "$seconds" "$zeph" 2>&1)
+log=$(timeout --kill-after=5 "$seconds" "$zeph" "$@" 2>&1)
 status=$?
 printf '%s\n' "$log"
 

@@ -49,6 +49,8 @@ void initBindings(const ScriptConfig &config)
 
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
 	graphicsBindingInit();
+	inputBindingInit();
+	mouseBindingInit();
 	fileIntBindingInit();
 
 	// 5. Kernel functions (msgbox, msgbox_p; print, p, caller or zeph_main, zeph_stop).

@@ -15,4 +15,6 @@ void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
 void graphicsBindingInit();
+void inputBindingInit();
+void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

@@ -2,9 +2,11 @@
 
 #include "core/Binding.h"
 #include "core/EngineState.h"
+#include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
 #include "core/RawInputState.h"
+#include "core/ThreadBridge.h"
 
 #include <SDL.h>
 
@@ -125,6 +127,9 @@ struct InputPrivate
 	int dir4Previous = 0;
 	int dir8 = 0;
 
+	// Lists taken from the key-binding mailbox; kept so that its storage is reused.
+	std::vector<BindingRecord> incoming;
+
 	MouseButtonState mouse[MouseButtons] {};
 	bool mouseMoved = false;
 	int lastMouseX = 0;
@@ -141,7 +146,12 @@ struct InputPrivate
 		for (auto [scancode, code] : fixed)
 			fixedBindings.emplace_back(code, scancode);
 		rebuildAllBindings();
+		// The list the main thread loaded at start-up.
+		if (bridge && bridge->bindingsBox.poll(incoming))
+			rebuildBindings(incoming);
 	}
+
+	EventPump *eventPump() const { return bridge ? bridge->eventPump : nullptr; }
 
 	void rebuildAllBindings()
 	{
@@ -328,6 +338,8 @@ void Input::update()
 {
 	p->recentPressed = p->recentTriggered = p->recentRepeated = 0;
 	p->updateKeys();
+	if (p->bridge && p->bridge->bindingsBox.poll(p->incoming))
+		p->rebuildBindings(p->incoming);
 	p->updateButtons();
 }
 
@@ -350,7 +362,8 @@ int Input::recentRepeated() const { return p->recentRepeated; }
 
 std::string Input::getKeyName(int scancode) const
 {
-	return SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(clampScancode(scancode))));
+	// SDL rejects scancodes outside its table itself and names them "".
+	return SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(scancode)));
 }
 
 void Input::getKeysFromFlag(int code, std::vector<int> &out) const
@@ -395,6 +408,54 @@ void Input::setClipboard(const char *text)
 
 bool Input::getTextInput() const { return SDL_IsTextInputActive() == SDL_TRUE; }
 
+Input::TextLock::TextLock(Input &input) : input(input)
+{
+	if (EventPump *pump = input.p->eventPump())
+		pump->lockTextInput(true);
+}
+
+Input::TextLock::~TextLock()
+{
+	if (EventPump *pump = input.p->eventPump())
+		pump->lockTextInput(false);
+}
+
+std::string Input::text() const
+{
+	EventPump *pump = p->eventPump();
+	return pump ? pump->typedText : std::string();
+}
+
+void Input::clearText()
+{
+	if (EventPump *pump = p->eventPump())
+		pump->typedText.clear();
+}
+
+std::string Input::getTextEditing() const
+{
+	EventPump *pump = p->eventPump();
+	return pump ? pump->compositionText : std::string();
+}
+
+int Input::getTextPos() const
+{
+	EventPump *pump = p->eventPump();
+	return pump ? pump->compositionStart : 0;
+}
+
+int Input::getTextLength() const
+{
+	EventPump *pump = p->eventPump();
+	return pump ? pump->compositionLength : 0;
+}
+
+void Input::setTextInput(bool start, int x, int y, int width, int height)
+{
+	if (EventPump *pump = p->eventPump())
+		pump->requestTextInput(start, SDL_Rect {x, y, width, height});
+}
+
 void Input::updateMouse()
 {
 	for (int b = 1; b < MouseButtons; ++b)
@@ -412,8 +473,21 @@ void Input::updateMouse()
 	p->lastMouseY = y;
 }
 
-int Input::mouseX() const { return InputPrivate::mapMouse(p->raw.mouseX(), 1.0f, 0); }
-int Input::mouseY() const { return InputPrivate::mapMouse(p->raw.mouseY(), 1.0f, 0); }
+int Input::mouseX() const
+{
+	if (!p->bridge)
+		return p->raw.mouseX();
+	return InputPrivate::mapMouse(p->raw.mouseX(), p->bridge->scaleX.load(std::memory_order_relaxed),
+	                              p->bridge->offsetX.load(std::memory_order_relaxed));
+}
+
+int Input::mouseY() const
+{
+	if (!p->bridge)
+		return p->raw.mouseY();
+	return InputPrivate::mapMouse(p->raw.mouseY(), p->bridge->scaleY.load(std::memory_order_relaxed),
+	                              p->bridge->offsetY.load(std::memory_order_relaxed));
+}
 
 bool Input::mousePress(int button) const { return p->mouse[clampMouseButton(button)].held; }
 bool Input::mouseDown(int button) const { return p->mouse[clampMouseButton(button)].down; }
@@ -435,6 +509,24 @@ void Input::setMouseCursor(SDL_Surface *surface, int hotX, int hotY)
 	SDL_SetCursor(cursor);
 	if (old && old != SDL_GetDefaultCursor())
 		SDL_FreeCursor(old);
+}
+
+void Input::setMousePos(int x, int y)
+{
+	if (p->bridge && p->bridge->window)
+		SDL_WarpMouseInWindow(p->bridge->window, x, y);
+}
+
+void Input::setMouseVisible(bool visible)
+{
+	if (EventPump *pump = p->eventPump())
+		pump->requestCursorVisible(visible);
+}
+
+bool Input::mouseVisible() const
+{
+	EventPump *pump = p->eventPump();
+	return pump ? pump->cursorVisible() : true;
 }
 
 void Input::mouseSysCursor()

@@ -60,7 +60,27 @@ public:
 	void setKeysFromFlag(int code, const std::vector<int> &scancodes);
 
 
+	// Text input. The typed text and the composition are shared with the main thread: hold a
+	// TextLock around text()/clearText() and the composition reads.
+	class TextLock
+	{
+	public:
+		explicit TextLock(Input &input);
+		~TextLock();
+		TextLock(const TextLock &) = delete;
+		TextLock &operator=(const TextLock &) = delete;
+
+	private:
+		Input &input;
+	};
+	std::string text() const;
+	void clearText();
+	std::string getTextEditing() const;
+	int getTextPos() const;
+	int getTextLength() const;
 	bool getTextInput() const;
+	// Starts text input with the candidate rectangle (window coordinates), or stops it.
+	void setTextInput(bool start, int x, int y, int width, int height);
 
 	// Throw Exception (SDLError) when SDL fails.
 	std::string clipboard() const;
@@ -79,6 +99,11 @@ public:
 	// Makes a colour cursor from the surface; when SDL cannot make it the old cursor stays.
 	void setMouseCursor(SDL_Surface *surface, int hotX, int hotY);
 	void mouseSysCursor();
+	// Window coordinates, not mapped like mouseX/mouseY.
+	void setMousePos(int x, int y);
+	// Applied by the main thread later; mouseVisible reports what it has applied.
+	void setMouseVisible(bool visible);
+	bool mouseVisible() const;
 
 private:
 	InputPrivate *p;

@@ -96,6 +96,8 @@ public:
 		fontBindingInit();
 		bitmapBindingInit();
 		graphicsBindingInit();
+		inputBindingInit();
+		mouseBindingInit();
 		VALUE probe = rb_define_module("Probe");
 		defineModuleFunction<probeParse>(probe, "parse");
 	}

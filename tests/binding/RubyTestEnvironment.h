@@ -10,11 +10,11 @@ std::string evalRuby(const std::string &code);
 // True when `evalRuby` of the code raised.
 bool rubyRaises(const std::string &code);
 
-// One line of a table test: the code and evalRuby's text for it.
+// One snippet and the text evalRuby must give for it.
 struct RubyCheck
 {
 	const char *code;
-	const char *result; // inspect of the value, or "Class: message"
+	const char *result;
 };
-// Expects every line's result, naming the code of each line that differs.
+// Evaluates each snippet in order and expects its result (the snippet names a failure).
 void expectRuby(std::initializer_list<RubyCheck> checks);

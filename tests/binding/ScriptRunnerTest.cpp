@@ -244,3 +244,55 @@ TEST_F(CollectionTest, SystemExitAndThrowEndTheRun)
 	EXPECT_EQ(evalRuby("$!"), "nil");
 }
 } // namespace
+
+#include "binding/HostServices.h"
+#include "core/ThreadBridge.h"
+
+#include <thread>
+
+namespace
+{
+// A reset through a bridge: the request is cleared and the run waits for the reset key.
+class ResetThroughBridge : public CollectionTest
+{
+protected:
+	void SetUp() override
+	{
+		CollectionTest::SetUp();
+		bridge = std::make_unique<ThreadBridge>(nullptr, "zeph", nullptr, nullptr, 60, GameConfig());
+		setHostBridge(bridge.get());
+		writeCollection("[" + entry("A", "'$log << :a; raise ZEPHReset if $log.size == 1'") + "]");
+	}
+	void TearDown() override
+	{
+		setHostBridge(nullptr);
+		CollectionTest::TearDown();
+	}
+	std::unique_ptr<ThreadBridge> bridge;
+};
+
+TEST_F(ResetThroughBridge, HoldsUntilTheResetKeyIsReleased)
+{
+	bridge->resetRequest = true;
+	bridge->resetKeyReleased = false;
+	std::thread releaser([this] {
+		std::this_thread::sleep_for(std::chrono::milliseconds(150));
+		bridge->resetKeyReleased = true;
+	});
+	const auto start = std::chrono::steady_clock::now();
+	EXPECT_EQ(run(), "[:a, :a]");
+	releaser.join();
+	EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(140));
+	EXPECT_FALSE(bridge->resetRequest);
+}
+
+TEST_F(ResetThroughBridge, ClosingTheWindowWhileTheKeyIsHeldEndsTheRun)
+{
+	bridge->resetKeyReleased = false;
+	bridge->terminateRequest = true;
+	VALUE caught = Qundef;
+	EXPECT_EQ(run(&caught), "[:a]");
+	EXPECT_TRUE(NIL_P(caught)) << "ends quietly, without a box";
+	EXPECT_EQ(boxes, "");
+}
+} // namespace

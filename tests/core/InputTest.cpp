@@ -3,6 +3,7 @@
 #include "core/EngineState.h"
 #include "core/Input.h"
 #include "core/RawInputState.h"
+#include "core/ThreadBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -469,6 +470,48 @@ TEST_F(InputTest, MouseMoveAndWheel)
 	input->updateMouse();
 	raw.addMouseWheel(-2);
 	EXPECT_EQ(input->mouseScroll(), 3); // Mouse.update does not reset it
+}
+
+TEST_F(InputTest, BindingListsArriveThroughTheMailbox)
+{
+	g_apiVersion = 1;
+	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig {});
+	bridge.bindingsBox.post({BindingRecord::key(KeyA, ButtonC)});
+	Input withBridge(&bridge, raw); // takes the start-up list at once
+	raw.keyDown(KeyA);
+	withBridge.update();
+	EXPECT_TRUE(withBridge.press(ButtonC));
+
+	// In-memory changes last until the next list arrives.
+	withBridge.setKeysFromFlag(ButtonX, {KeyA});
+	withBridge.update();
+	EXPECT_TRUE(withBridge.press(ButtonX));
+	bridge.bindingsBox.post({BindingRecord::key(KeyD, ButtonC)});
+	withBridge.update();
+	EXPECT_FALSE(withBridge.press(ButtonC));
+	EXPECT_FALSE(withBridge.press(ButtonX));
+	raw.keyDown(KeyD);
+	withBridge.update();
+	EXPECT_TRUE(withBridge.press(ButtonC));
+}
+
+TEST_F(InputTest, MousePositionMapsWindowPixelsToTheScreen)
+{
+	g_apiVersion = 1;
+	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig {});
+	Input withBridge(&bridge, raw);
+	bridge.scaleX = 0.5f;
+	bridge.offsetX = 10;
+	bridge.scaleY = 2.0f;
+	bridge.offsetY = -4;
+	raw.setMousePosition(50, 3);
+	EXPECT_EQ(withBridge.mouseX(), 20);
+	EXPECT_EQ(withBridge.mouseY(), 14);
+	raw.setMousePosition(5, 0); // left of the letterboxed screen: truncated toward zero
+	EXPECT_EQ(withBridge.mouseX(), -2);
+	// Computed at each call, not latched by updateMouse.
+	raw.setMousePosition(12, 0);
+	EXPECT_EQ(withBridge.mouseX(), 1);
 }
 
 TEST(RawInputStateTest, OutOfRangeEventsAreDroppedAndReadAsReleased)
