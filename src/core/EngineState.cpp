@@ -6,6 +6,7 @@
 #include "core/Input.h"
 #include "core/ThreadBridge.h"
 #include "filesystem/FileSystem.h"
+#include "render/Bitmap.h"
 #include "render/BuiltinShaders.h"
 #include "render/Font.h"
 #include "render/FontCache.h"
@@ -67,6 +68,8 @@ struct EngineStatePrivate
 	std::unique_ptr<Graphics> graphics;
 	std::unique_ptr<Input> input;
 	std::unique_ptr<Font> defaultFont;
+	// After the font: a bitmap points at the default font, so it goes first.
+	std::unique_ptr<Bitmap> placeholderBitmap;
 
 	EngineStatePrivate(EngineState &state, ThreadBridge &bridge)
 	{
@@ -145,6 +148,10 @@ void createEngineState(ThreadBridge &bridge)
 		Font::initDefaults(*p.fontCache);
 		p.defaultFont = std::make_unique<Font>();
 		state->parts.defaultFont = p.defaultFont.get();
+		// Drawn where an object has no bitmap of its own.
+		p.placeholderBitmap = std::make_unique<Bitmap>(16, 16);
+		p.placeholderBitmap->fillRect(IntRect{0, 0, 16, 16}, Vec4{1, 1, 1, 1});
+		state->parts.placeholderBitmap = p.placeholderBitmap.get();
 	} catch (...) {
 		// Torn down like a whole engine; nothing is left pointing at it.
 		destroyEngineState();

@@ -116,11 +116,6 @@ struct BitmapPrivate
 
 namespace
 {
-// Every bitmap joins the live list, so that a reset disposes it.
-void registerLive(Disposable &)
-{
-}
-
 int maxTextureSize() { return g_state->glState().maxTextureSize; }
 
 RectF toRectF(const IntRect &r)
@@ -215,7 +210,6 @@ void Bitmap::initTarget(int width, int height)
 
 Bitmap::Bitmap(int width, int height)
 {
-	registerLive(*this);
 	if (width <= 0 || height <= 0)
 		throw Exception(Exception::ZEPHError, "Failed to create bitmap: \ninvalid bitmap size: %dx%d",
 		                width, height);
@@ -256,7 +250,6 @@ void Bitmap::loadSurface(SDL_Surface *surface, const char *tooLargeFormat)
 
 Bitmap::Bitmap(const char *path)
 {
-	registerLive(*this);
 	BitmapOpenHandler handler;
 	g_state->fileSystem().openWithHandler(handler, path);
 	if (!handler.surface)
@@ -266,7 +259,6 @@ Bitmap::Bitmap(const char *path)
 
 Bitmap::Bitmap(const void *data, int size, const char *type)
 {
-	registerLive(*this);
 	SDL_Surface *surface = nullptr;
 	if (data && size > 0)
 	{
@@ -284,7 +276,6 @@ Bitmap::Bitmap(const void *data, int size, const char *type)
 
 Bitmap::Bitmap(const Bitmap &other) : Disposable()
 {
-	registerLive(*this);
 	initTarget(other.width(), other.height());
 	clear();
 	blt(0, 0, other, other.rect(), 255);
@@ -609,6 +600,12 @@ void Bitmap::uploadSurface(bool finish)
 	              GL_UNSIGNED_BYTE, p->surface->pixels);
 	if (finish)
 		p->changedOnGpu();
+}
+
+void Bitmap::markDrawn()
+{
+	checkDisposed();
+	p->changedOnGpu();
 }
 
 void Bitmap::savePng(const char *path)

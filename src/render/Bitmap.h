@@ -92,6 +92,10 @@ public:
 	// `changed` emitted.
 	void uploadSurface(bool finish);
 
+	// For code that drew into target() itself (screen and viewport snapshots): drops the CPU copy
+	// and emits `changed`, so later reads see the new pixels.
+	void markDrawn();
+
 	// Writes a PNG at that native path; throws Exception (SDLError) when it cannot be written.
 	// The old file survives a failed write.
 	void savePng(const char *path);

@@ -1,11 +1,25 @@
 #include "core/EngineState.h"
+
+#include "binding/ScriptHost.h"
+#include "core/Exception.h"
+#include "core/GameConfig.h"
+#include "core/ThreadBridge.h"
+#include "filesystem/FileSystem.h"
+#include "render/Bitmap.h"
+#include "render/Color.h"
 #include "render/GLStateCache.h"
+#include "render/QuadIndexBuffer.h"
+#include "render/TargetPool.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <unistd.h>
 
 namespace
 {
@@ -116,19 +130,6 @@ TEST(EngineState, ArchiveExtensionByVersion)
 
 // ---- the whole engine, built as the render thread builds it -------------------------------------
 
-#include "binding/ScriptHost.h"
-#include "core/Exception.h"
-#include "core/GameConfig.h"
-#include "core/ThreadBridge.h"
-#include "filesystem/FileSystem.h"
-#include "render/QuadIndexBuffer.h"
-#include "render/TargetPool.h"
-
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <unistd.h>
-
 namespace
 {
 
@@ -199,8 +200,13 @@ TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
 	EXPECT_EQ(parts.window, ctx.sdlWindow());
 	for (const void *part : {(const void *)parts.fileSystem, (const void *)parts.glState, (const void *)parts.shaders,
 	                         (const void *)parts.targetPool, (const void *)parts.globalQuad,
-	                         (const void *)parts.fontCache, (const void *)parts.input, (const void *)parts.defaultFont})
+	                         (const void *)parts.fontCache, (const void *)parts.input, (const void *)parts.defaultFont,
+	                         (const void *)parts.placeholderBitmap})
 		EXPECT_NE(part, nullptr);
+	EXPECT_EQ(g_state->placeholderBitmap().width(), 16);
+	const Color corner = g_state->placeholderBitmap().getPixel(15, 15);
+	EXPECT_EQ(corner.red(), 255);
+	EXPECT_EQ(corner.alpha(), 255);
 	EXPECT_EQ(parts.audio, nullptr);
 	EXPECT_EQ(parts.scriptData, nullptr);
 

@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -449,6 +450,32 @@ TEST_P(BitmapTest, LoadingRules)
 	}
 	Bitmap fromMemory(bytes.data(), int(bytes.size()), "png");
 	EXPECT_EQ(pixel(fromMemory, 1, 0), (Rgba{4, 5, 6, 7}));
+}
+
+TEST_P(BitmapTest, LoadsOtherImageTypesByName)
+{
+	// A 16x8 image, its left half opaque red and its right half green (wide enough for JPEG's
+	// colour subsampling to keep the halves apart).
+	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, 16, 8, 32, SDL_PIXELFORMAT_ABGR8888);
+	for (int y = 0; y < 8; ++y)
+		for (int x = 0; x < 16; ++x)
+		{
+			uint8_t *p = static_cast<uint8_t *>(s->pixels) + y * s->pitch + x * 4;
+			const uint8_t bytes[4] = {uint8_t(x < 8 ? 255 : 0), uint8_t(x < 8 ? 0 : 255), 0, 255};
+			memcpy(p, bytes, 4);
+		}
+	ASSERT_EQ(SDL_SaveBMP(s, (engine.gameDir / "Pictures_bmp.bmp").c_str()), 0);
+	ASSERT_EQ(IMG_SaveJPG(s, (engine.gameDir / "Pictures_jpg.jpg").c_str(), 100), 0);
+	SDL_FreeSurface(s);
+	engine.rescan();
+
+	Bitmap bmp("Pictures_bmp");
+	EXPECT_EQ(pixel(bmp, 0, 0), (Rgba{255, 0, 0, 255}));
+	EXPECT_EQ(pixel(bmp, 15, 7), (Rgba{0, 255, 0, 255}));
+	Bitmap jpg("PICTURES_JPG"); // the lookup ignores case
+	EXPECT_EQ(jpg.rect(), (IntRect{0, 0, 16, 8}));
+	EXPECT_GT(pixel(jpg, 2, 4)[0], 200);
+	EXPECT_GT(pixel(jpg, 13, 4)[1], 200);
 }
 
 TEST_P(BitmapTest, DisposedBitmapRefusesEveryOperation)
