@@ -57,6 +57,7 @@ struct Graphics::Private
 	Quad transitionQuad;
 	DisposableList liveObjects;
 	bool backgroundExec = true;
+	EventPump *messageBoxPump = nullptr;
 
 	Private(ThreadBridge &bridge)
 		: screenSize(defaultScreenSize()), windowSize{bridge.config.windowWidth, bridge.config.windowHeight},
@@ -272,14 +273,16 @@ Graphics::Graphics(ThreadBridge &bridge) : p(std::make_unique<Private>(bridge))
 			LogLine() << marked("vsync is not available:") << SDL_GetError();
 	}
 	// Message boxes keep the last frame on screen through this.
-	if (bridge.eventPump)
-		bridge.eventPump->presentUntil = [this](const std::atomic<bool> &done) { presentUntil(done, false); };
+	p->messageBoxPump = bridge.eventPump;
+	if (p->messageBoxPump)
+		p->messageBoxPump->presentUntil = [this](const std::atomic<bool> &done) { presentUntil(done, false); };
 }
 
 Graphics::~Graphics()
 {
-	if (p->bridge.eventPump)
-		p->bridge.eventPump->presentUntil = nullptr;
+	// Only the pump remembered here: the bridge itself may be gone when the engine is torn down.
+	if (p->messageBoxPump)
+		p->messageBoxPump->presentUntil = nullptr;
 }
 
 ScreenScene &Graphics::screen() { return p->screen; }
