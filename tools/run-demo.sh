@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the bundled demo game.
+# Installs what is missing, builds, packs the demo's scripts and runs the bundled demo game.
+# Extra arguments go to the game ("test", "debug", "btest").
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 bash "$top/tools/install-deps.sh"
@@ -8,4 +9,9 @@ cd "$top/examples/demo"
 # The demo's scripts are kept as sources; the game reads them packed.
 mkdir -p Data
 ruby "$top/tools/pack-scripts.rb" Data/Scripts.kqdata scripts/*.rb
+# Without a display the window still opens, off screen.
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
+	echo "No display found: running off screen (SDL_VIDEODRIVER=offscreen); stop it with Ctrl+C."
+	export SDL_VIDEODRIVER=offscreen
+fi
 exec "${BUILD_DIR:-$top/build}/zeph" "$@"

@@ -338,6 +338,9 @@ void Input::update()
 {
 	p->recentPressed = p->recentTriggered = p->recentRepeated = 0;
 	p->updateKeys();
+	// A check point for termination only: a reset waits for the frame.
+	if (g_state)
+		g_state->pollTerminate();
 	if (p->bridge && p->bridge->bindingsBox.poll(p->incoming))
 		p->rebuildBindings(p->incoming);
 	p->updateButtons();

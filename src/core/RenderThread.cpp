@@ -5,6 +5,7 @@
 #include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
+#include "core/ResidentLibraries.h"
 #include "core/ThreadBridge.h"
 #include "render/GLFunctions.h"
 
@@ -56,6 +57,8 @@ int renderThreadMain(void *data)
 		bridge.setStartupError(marked("Failed to create OpenGL context: ") + SDL_GetError());
 		return 0;
 	}
+
+	keepLoadedLibrariesResident();
 
 	try {
 		loadGlFunctions();

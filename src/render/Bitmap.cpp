@@ -7,7 +7,6 @@
 #include "render/Color.h"
 #include "render/Font.h"
 #include "render/GLStateCache.h"
-#include "render/ModelMatrix.h"
 #include "render/Quad.h"
 #include "render/TextRaster.h"
 
@@ -30,7 +29,7 @@ struct BitmapPrivate
 	SDL_PixelFormat *format;
 
 	BitmapPrivate(Bitmap *self, PooledTarget target)
-	    : self(self), target(target), font(&g_state->defaultFont()),
+	    : self(self), target(target), font(g_state->parts.defaultFont),
 	      format(SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888))
 	{
 	}
@@ -315,6 +314,9 @@ IntRect Bitmap::rect() const
 Font &Bitmap::font() const
 {
 	checkDisposed();
+	// Only an engine built without fonts (some tests) leaves a bitmap without one.
+	if (!p->font)
+		throw Exception(Exception::ZEPHError, "bitmap has no font");
 	return *p->font;
 }
 
@@ -339,7 +341,7 @@ void Bitmap::attachFont(Font *font)
 
 void Bitmap::setFont(const Font &font)
 {
-	if (p)
+	if (p && p->font)
 		*p->font = font;
 }
 
@@ -677,7 +679,7 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 	if (s.empty() || s == " " || rect.width <= 0)
 		return;
 
-	Font &font = *p->font;
+	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const Color &fontColor = font.color();
 	const SDL_Color color{Color::componentByte(fontColor.red()), Color::componentByte(fontColor.green()),
@@ -765,8 +767,7 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 
 IntRect Bitmap::textSize(const char *text)
 {
-	checkDisposed();
-	Font &font = *p->font;
+	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const std::string s = flattenLineBreaks(text);
 	int w = 0, h = 0;

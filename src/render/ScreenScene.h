@@ -32,10 +32,6 @@ public:
 	Quad &fullScreenQuad() { return screenQuad; }
 
 private:
-	// Copies the whole back buffer into the front one, outside the scissor box too.
-	void copyBackToFront();
-	bool scissorCoversScreen() const;
-
 	DoubleTarget targets;
 	Quad screenQuad;
 	Quad brightnessQuad;

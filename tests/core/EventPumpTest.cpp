@@ -266,6 +266,37 @@ TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
 	EXPECT_EQ(bridge->shownFps, 50);
 }
 
+TEST_F(EventPumpTest, AltEnterTogglesFullscreenOncePerPress)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true, KMOD_LALT);
+	runQueued();
+	EXPECT_TRUE(pump->fullscreen());
+
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN); // without Alt: only a key for the game
+	runQueued();
+	EXPECT_TRUE(pump->fullscreen());
+
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_RALT);
+	runQueued();
+	EXPECT_FALSE(pump->fullscreen());
+}
+
+TEST_F(EventPumpTest, FullscreenRequestOnlyWhenItChanges)
+{
+	makeBridge();
+	pump->requestFullscreen(false); // already windowed: nothing to push
+	SDL_Event e;
+	EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+	pump->requestFullscreen(true);
+	EXPECT_TRUE(pump->fullscreen());
+	runQueued();
+	EXPECT_TRUE(pump->fullscreen());
+	EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
 TEST_F(EventPumpTest, RequestsCarryTheirValues)
 {
 	makeBridge();

@@ -25,6 +25,7 @@ struct RunResult
 	int status = -1;
 	std::string out;
 	double stopSeconds = 0; // from the signal to the end of the process
+	bool aliveAtSignal = false;
 };
 
 class Process : public ::testing::Test
@@ -77,6 +78,7 @@ protected:
 				break;
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
 			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs) {
+				r.aliveAtSignal = true; // waitpid above saw it still running
 				kill(pid, SIGTERM);
 				signalled = clock::now();
 				sent = true;
@@ -100,6 +102,24 @@ protected:
 		return r;
 	}
 
+	// A game whose scripts run until they are told to end.
+	void writeLoopingGame(const std::string &ini)
+	{
+		writeFile("zeph.ini", ini);
+		writeFile("main.rb", "puts 'script running'\n$stdout.flush\n"
+		                     "if defined?(Graphics) && Graphics.respond_to?(:update)\n"
+		                     "  loop { Graphics.update }\n"
+		                     "else\n"
+		                     "  loop { sleep 0.005 }\n"
+		                     "end\n");
+		const char *source = getenv("ZEPH_SOURCE_DIR");
+		ASSERT_NE(source, nullptr);
+		fs::create_directories(dir / "Data");
+		const std::string cmd = std::string("ruby '") + source + "/tools/pack-scripts.rb' '" +
+		                        (dir / "Data/Scripts.kqdata").string() + "' '" + (dir / "main.rb").string() + "'";
+		ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
+	}
+
 	std::string binary;
 	fs::path dir;
 };
@@ -117,11 +137,13 @@ TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
 
 TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
 {
-	writeFile("zeph.ini", "[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
+	writeLoopingGame("[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
 	const RunResult r = run(1500);
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_TRUE(r.aliveAtSignal) << "the game must still run when it is asked to end\n" << r.out;
 	EXPECT_LT(r.stopSeconds, 1.0);
+	EXPECT_NE(r.out.find("script running"), std::string::npos) << r.out;
 	// Both threads ran: the main thread's start-up lines and the render thread's GL lines.
 	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 2 \n"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 OpenGL Info: Renderer   : "), std::string::npos) << r.out;
@@ -168,6 +190,45 @@ TEST_F(Process, DisabledAudioOpensNoDevice)
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_EQ(r.out.find("OpenAL: Failed"), std::string::npos) << r.out;
 	EXPECT_EQ(r.out.find("SDL: Failed"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace
+{
+
+TEST_F(Process, WindowFailureIsReportedAndFails)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(-1, {{"SDL_VIDEO_EGL_DRIVER", "/nonexistent/libEGL.so"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("\xA1\xF9 Error creating window: "), std::string::npos) << r.out;
+}
+
+// A render-thread start-up failure ends the main loop by itself and reaches the player.
+TEST_F(Process, TooOldGLIsReportedAndFails)
+{
+	writeFile("zeph.ini", "[Game]\n");
+	const RunResult r = run(-1, {{"MESA_GL_VERSION_OVERRIDE", "1.5"}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_NE(r.status, 0);
+	EXPECT_NE(r.out.find("At least OpenGL (ES) 2.0 is required. \n"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("OpenGL Info"), std::string::npos) << r.out;
+}
+
+TEST_F(Process, IniNamedAfterTheExecutable)
+{
+	// The executable's name picks the ini: a copy called "my.game" reads "my.ini".
+	const fs::path copy = dir / "my.game";
+	fs::copy_file(binary, copy);
+	binary = copy.string();
+	writeFile("my.ini", "[Game]\nZEPHVersion=3\n");
+	const RunResult r = run(600);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 ExecutableFile:  my.game \n"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 3 \n"), std::string::npos) << r.out;
 }
 
 } // namespace

@@ -1,26 +1,8 @@
 #include "support/GLTestContext.h"
 
 #include "core/Exception.h"
+#include "core/ResidentLibraries.h"
 #include "render/GLFunctions.h"
-
-#include <dlfcn.h>
-#include <link.h>
-
-namespace
-{
-
-// Under the address sanitizer: the GL driver keeps allocations in its own globals and is unloaded
-// when the last context goes, so at exit the leak checker finds them unreachable and reports
-// them against an unknown module. Keeping every library loaded so far resident keeps that memory
-// reachable. Only there: a resident driver reads its version overrides once per process.
-int pinModule(struct dl_phdr_info *info, size_t, void *)
-{
-	if (info->dlpi_name && info->dlpi_name[0])
-		dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-	return 0;
-}
-
-} // namespace
 
 GLTestContext::GLTestContext(Profile profile, int width, int height)
 {
@@ -45,9 +27,7 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 		err = SDL_GetError();
 		return;
 	}
-#if defined(__SANITIZE_ADDRESS__)
-	dl_iterate_phdr(pinModule, nullptr);
-#endif
+	keepLoadedLibrariesResident();
 	try {
 		loadGlFunctions();
 	} catch (const Exception &e) {

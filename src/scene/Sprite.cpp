@@ -1,0 +1,934 @@
+#include "scene/Sprite.h"
+
+#include "core/EngineState.h"
+#include "core/Exception.h"
+#include "render/Bitmap.h"
+#include "render/BuiltinShaders.h"
+#include "render/Color.h"
+#include "render/CustomShader.h"
+#include "render/GLStateCache.h"
+#include "render/ModelMatrix.h"
+#include "render/Quad.h"
+#include "render/QuadBatch.h"
+#include "render/Rect.h"
+#include "render/Scene.h"
+#include "render/Tone.h"
+#include "scene/SpriteVideo.h"
+
+#include <SDL_rect.h>
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace
+{
+// The 0..255 value and its normalised copy, as the shaders take it.
+struct Level
+{
+	int value;
+	float norm;
+
+	void set(int v)
+	{
+		value = std::clamp(v, 0, 255);
+		norm = float(value) / 255.f;
+	}
+};
+
+RectF rectF(float x, float y, float w, float h) { return RectF{x, y, w, h}; }
+
+// A sprite's weak self: cleared when the sprite is disposed or destroyed, so parents and children
+// that still name it see it gone instead of reading freed state.
+using SpriteLink = std::shared_ptr<Sprite *>;
+
+bool isSet(const Color &c, const Tone &t)
+{
+	return c.alpha() != 0 || int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 ||
+	       int(t.gray()) != 0;
+}
+} // namespace
+
+struct SpritePrivate
+{
+	Sprite *sprite;
+	SpriteLink self;
+	Bitmap *bitmap = nullptr;
+	sigc::connection bitmapDisposed;
+	Quad quad;
+	ModelMatrix transform;
+
+	std::shared_ptr<Rect> srcRect = std::make_shared<Rect>();
+	sigc::connection srcRectConnection;
+	bool mirror = false;
+	int bushDepth = 0;
+	float bushBoundary = 0;
+	Level bushOpacity{128, 128 / 255.f};
+	Level opacity{255, 1.f};
+	int blendType = Normal;
+	// The size the quad was cut to from src_rect and the bitmap; the wave follows it.
+	RectF texRect;
+	Vec2 drawOffset;
+
+	IntRect cullRect;
+	Vec2i sceneOrigin;
+	bool inView = false;
+
+	std::shared_ptr<Color> color = std::make_shared<Color>();
+	std::shared_ptr<Tone> tone = std::make_shared<Tone>();
+
+	SpriteLink parent;
+	std::vector<SpriteLink> children;
+	Level effectiveOpacity{0, 0};
+	Color effectiveColor;
+	Tone effectiveTone;
+	int cachedParentOpacity = -1;
+	bool ownOpacityChanged = true;
+
+	std::unique_ptr<SpriteVideo> video;
+	bool videoLoop = false;
+
+	int waveAmp = 0;
+	int waveLength = 180;
+	int waveSpeed = 360;
+	float wavePhase = 0;
+	bool waveActive = false;
+	bool waveDirty = false;
+	TexQuadBatch waveBatch;
+
+	sigc::connection beforeDrawConnection;
+
+	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
+	{
+		srcRectConnection = srcRect->changed.connect([this] { rebuildQuad(); });
+		beforeDrawConnection = g_state->beforeDraw.connect([this](bool snapshot) { prepare(snapshot); });
+	}
+
+	~SpritePrivate()
+	{
+		*self = nullptr;
+		beforeDrawConnection.disconnect();
+		srcRectConnection.disconnect();
+		bitmapDisposed.disconnect();
+	}
+
+	bool liveBitmap() const { return bitmap && !bitmap->isDisposed(); }
+
+	// The source image's size: the video's while one plays, else the live bitmap's, else none.
+	bool sourceSize(int &w, int &h) const
+	{
+		if (video)
+		{
+			w = video->width();
+			h = video->height();
+			return true;
+		}
+		if (!liveBitmap())
+		{
+			w = h = 0;
+			return false;
+		}
+		w = bitmap->width();
+		h = bitmap->height();
+		return true;
+	}
+
+	Sprite *liveParent() const { return parent ? *parent : nullptr; }
+
+	void rebuildQuad()
+	{
+		int bw, bh;
+		sourceSize(bw, bh);
+		const IntRect &src = srcRect->toIntRect();
+		// Cut to the image on every side, so no texel outside it is ever sampled; the part left
+		// of or above the image stays where src_rect puts it.
+		const int64_t x0 = std::max<int64_t>(src.x, 0), y0 = std::max<int64_t>(src.y, 0);
+		const int64_t x1 = std::min<int64_t>(int64_t(src.x) + std::max(src.width, 0), bw);
+		const int64_t y1 = std::min<int64_t>(int64_t(src.y) + std::max(src.height, 0), bh);
+		const float w = float(std::max<int64_t>(x1 - x0, 0));
+		const float h = float(std::max<int64_t>(y1 - y0, 0));
+		texRect = rectF(float(x0), float(y0), w, h);
+		drawOffset = Vec2{float(std::max<int64_t>(x0 - src.x, 0)), float(std::max<int64_t>(y0 - src.y, 0))};
+		const RectF tex = mirror ? rectF(texRect.x + w, texRect.y, -w, h) : texRect;
+		quad.setTexPosRect(tex, rectF(drawOffset.x, drawOffset.y, w, h));
+		updateBushBoundary();
+		waveDirty = true;
+	}
+
+	void updateBushBoundary()
+	{
+		int tw, th;
+		if (!sourceSize(tw, th) || th <= 0)
+			return;
+		const IntRect &src = srcRect->toIntRect();
+		// A zero zoom leaves no row to draw; the line then stays at the source's bottom.
+		const float depth = transform.scale.y != 0 ? float(bushDepth) / transform.scale.y : 0.f;
+		bushBoundary = (float(src.y) + float(src.height) - depth) / float(th);
+	}
+
+	void prepare(bool snapshot)
+	{
+		// A parent disposed since the last frame: drawn from now on as if there had been none.
+		if (parent && !*parent)
+			resetAsChild();
+		if (waveDirty)
+		{
+			updateWave();
+			waveDirty = false;
+		}
+		updateCulling(snapshot);
+	}
+
+	void updateCulling(bool snapshot)
+	{
+		inView = false;
+		int bw, bh;
+		if (!sourceSize(bw, bh) || opacity.value == 0)
+			return;
+		if (waveActive || snapshot)
+		{
+			inView = true;
+			return;
+		}
+		const Sprite *par = liveParent();
+		float zx = transform.scale.x, zy = transform.scale.y;
+		int px = 0, py = 0;
+		if (par)
+		{
+			zx *= par->p->transform.scale.x;
+			zy *= par->p->transform.scale.y;
+			px = int(par->p->transform.position.x);
+			py = int(par->p->transform.position.y);
+		}
+		// Only an unzoomed, unrotated sprite is tested: elsewhere the test would not be exact.
+		if (zx != 1 || zy != 1 || transform.rotation != 0)
+		{
+			inView = true;
+			return;
+		}
+		const SDL_Rect self{int(transform.position.x) - int(transform.origin.x) - sceneOrigin.x + px,
+		                    int(transform.position.y) - int(transform.origin.y) - sceneOrigin.y + py, bw, bh};
+		const SDL_Rect scene{0, 0, cullRect.width, cullRect.height};
+		inView = SDL_HasIntersection(&self, &scene) == SDL_TRUE;
+	}
+
+	void updateWave()
+	{
+		int bw, bh;
+		if (!sourceSize(bw, bh))
+			return;
+		if (waveAmp == 0)
+		{
+			waveActive = false;
+			return;
+		}
+		waveActive = true;
+		const float W = texRect.width, H = texRect.height;
+		const int A = waveAmp;
+		std::vector<TexVertex> &v = waveBatch.vertices;
+		int quads = 0;
+		auto put = [&](const RectF &tex, const RectF &pos) {
+			v.resize(size_t(quads + 1) * 4);
+			TexVertex *q = &v[size_t(quads) * 4];
+			const float px[4] = {pos.x, pos.x + pos.width, pos.x + pos.width, pos.x};
+			const float py[4] = {pos.y, pos.y, pos.y + pos.height, pos.y + pos.height};
+			const float tx[4] = {tex.x, tex.x + tex.width, tex.x + tex.width, tex.x};
+			const float ty[4] = {tex.y, tex.y, tex.y + tex.height, tex.y + tex.height};
+			for (int i = 0; i < 4; ++i)
+				q[i] = TexVertex{Vec2{px[i], py[i]}, Vec2{tx[i], ty[i]}};
+			++quads;
+		};
+		// Texture columns follow the plain quad: the same cut of src_rect, mirrored the same way.
+		auto texColumns = [&](float x, float w) {
+			return mirror ? Vec2{x + w, -w} : Vec2{x, w};
+		};
+		// A flipped sprite is flipped by its transform; the strips only need the row height.
+		const float zy = std::fabs(transform.scale.y);
+		v.clear();
+		if (A < int(W) / -2)
+		{
+			// Narrowed away entirely.
+		}
+		else if (A < 0)
+		{
+			const Vec2 cols = texColumns(texRect.x - float(A), W + 2.f * float(A));
+			put(rectF(cols.x, texRect.y, cols.y, H),
+			    rectF(drawOffset.x - float(A), drawOffset.y, W + 2.f * float(A), H));
+		}
+		else if (zy != 0 && H > 0)
+		{
+			// Strips of 8 screen rows, aligned to the screen's rows.
+			const int T = int(H * zy);
+			int e = int(transform.position.y) % 8;
+			if (e < 0)
+				e += 8;
+			e = std::min(e, T);
+			const float phase = wavePhase * 3.1415927f / 180.f;
+			// A wave length of 0 would divide by zero: every row then shares the one offset.
+			const float length = waveLength != 0 ? float(waveLength) : INFINITY;
+			auto strip = [&](int row, int rows) {
+				const float d = float(A) * std::sin(float(row) / length * 6.2831855f + phase);
+				const float ty = float(row) / zy, th = float(rows) / zy;
+				const Vec2 cols = texColumns(texRect.x, W);
+				put(rectF(cols.x, texRect.y + ty, cols.y, th), rectF(drawOffset.x + d, drawOffset.y + ty, W, th));
+			};
+			if (e > 0)
+				strip(0, e);
+			const int f = T - e;
+			for (int i = 0; i < f / 8; ++i)
+				strip(e + 8 * i, 8);
+			if (f % 8 > 0)
+				strip(e + 8 * (f / 8), f % 8);
+		}
+		waveBatch.resize(quads);
+		waveBatch.upload();
+	}
+
+	void resetAsChild()
+	{
+		parent.reset();
+		transform.secondTranslation = Vec2{0, 0};
+		transform.secondScale = Vec2{1, 1};
+		transform.dirty = true;
+		cachedParentOpacity = -1;
+		sprite->setParentZ(0);
+		sprite->setParentVisible(true);
+	}
+
+	// Brings the values inherited from the parent up to date before a draw.
+	void inheritFrom(const Sprite &par)
+	{
+		const SpritePrivate &pp = *par.p;
+		if (!(transform.secondTranslation == pp.transform.position))
+		{
+			transform.secondTranslation = pp.transform.position;
+			transform.dirty = true;
+		}
+		if (!(transform.secondScale == pp.transform.scale))
+		{
+			transform.secondScale = pp.transform.scale;
+			transform.dirty = true;
+		}
+		// Sums are kept in range: two strong colours must not reach the shader above full.
+		auto sum = [](double a, double b, double lo, double hi) { return Color::clampComponent(a + b, lo, hi); };
+		const Color &c = *color, &pc = *pp.color;
+		const double r = sum(c.red(), pc.red(), 0, 255), g = sum(c.green(), pc.green(), 0, 255),
+		             b = sum(c.blue(), pc.blue(), 0, 255), a = sum(c.alpha(), pc.alpha(), 0, 255);
+		if (effectiveColor.red() != r || effectiveColor.green() != g || effectiveColor.blue() != b ||
+		    effectiveColor.alpha() != a)
+			effectiveColor.set(r, g, b, a);
+		const Tone &t = *tone, &pt = *pp.tone;
+		const double tr = sum(t.red(), pt.red(), -255, 255), tg = sum(t.green(), pt.green(), -255, 255),
+		             tb = sum(t.blue(), pt.blue(), -255, 255), tgr = sum(t.gray(), pt.gray(), 0, 255);
+		if (effectiveTone.red() != tr || effectiveTone.green() != tg || effectiveTone.blue() != tb ||
+		    effectiveTone.gray() != tgr)
+			effectiveTone.set(tr, tg, tb, tgr);
+		if (pp.opacity.value != cachedParentOpacity || ownOpacityChanged)
+		{
+			effectiveOpacity.set(int(float(pp.opacity.value) * opacity.norm));
+			cachedParentOpacity = pp.opacity.value;
+			ownOpacityChanged = false;
+		}
+	}
+
+	void bindSource(ShaderBase &shader)
+	{
+		bitmap->bindTexture(shader);
+	}
+};
+
+Sprite::Sprite(Viewport *viewport) : ViewportElement(viewport)
+{
+	p = new SpritePrivate(this);
+	if (Scene *s = scene())
+		sceneAreaChanged(s->area());
+}
+
+Sprite::~Sprite() { dispose(); }
+
+void Sprite::disposeNative()
+{
+	setEffectName("");
+	p->video.reset();
+	removeFromScene();
+	delete p;
+	p = nullptr;
+}
+
+// -- bitmap and value objects ---------------------------------------------------------------------
+
+Bitmap *Sprite::bitmap() const
+{
+	checkDisposed();
+	return p->bitmap;
+}
+
+void Sprite::setBitmap(Bitmap *value)
+{
+	checkDisposed();
+	if (value == p->bitmap)
+		return;
+	p->bitmapDisposed.disconnect();
+	p->bitmap = value;
+	if (!value)
+		return;
+	// A bitmap freed before the sprite (both collected at once) must not be drawn from again.
+	p->bitmapDisposed = value->disposed.connect([this] {
+		p->bitmap = nullptr;
+		p->bitmapDisposed.disconnect();
+	});
+	if (value->isDisposed() || p->video)
+		return;
+	p->srcRect->setFromIntRect(value->rect());
+	p->rebuildQuad();
+}
+
+Rect &Sprite::srcRect() const
+{
+	checkDisposed();
+	return *p->srcRect;
+}
+
+Color &Sprite::color() const
+{
+	checkDisposed();
+	return *p->color;
+}
+
+Tone &Sprite::tone() const
+{
+	checkDisposed();
+	return *p->tone;
+}
+
+const std::shared_ptr<Rect> &Sprite::srcRectHandle() const
+{
+	checkDisposed();
+	return p->srcRect;
+}
+
+const std::shared_ptr<Color> &Sprite::colorHandle() const
+{
+	checkDisposed();
+	return p->color;
+}
+
+const std::shared_ptr<Tone> &Sprite::toneHandle() const
+{
+	checkDisposed();
+	return p->tone;
+}
+
+void Sprite::setSrcRect(const Rect &value)
+{
+	checkDisposed();
+	p->srcRect->assign(value);
+}
+
+void Sprite::setColor(const Color &value)
+{
+	checkDisposed();
+	p->color->assign(value);
+}
+
+void Sprite::setTone(const Tone &value)
+{
+	checkDisposed();
+	p->tone->assign(value);
+}
+
+// -- plain properties ------------------------------------------------------------------------------
+
+namespace
+{
+template <typename T> bool store(T &field, T value, ModelMatrix &transform)
+{
+	if (field == value)
+		return false;
+	field = value;
+	transform.dirty = true;
+	return true;
+}
+} // namespace
+
+int Sprite::x() const
+{
+	checkDisposed();
+	return int(p->transform.position.x);
+}
+
+int Sprite::y() const
+{
+	checkDisposed();
+	return int(p->transform.position.y);
+}
+
+int Sprite::ox() const
+{
+	checkDisposed();
+	return int(p->transform.origin.x);
+}
+
+int Sprite::oy() const
+{
+	checkDisposed();
+	return int(p->transform.origin.y);
+}
+
+void Sprite::setX(int value)
+{
+	checkDisposed();
+	store(p->transform.position.x, float(value), p->transform);
+}
+
+void Sprite::setY(int value)
+{
+	checkDisposed();
+	if (!store(p->transform.position.y, float(value), p->transform))
+		return;
+	if (g_apiVersion >= 2)
+	{
+		p->waveDirty = true;
+		setSortY(value);
+	}
+}
+
+void Sprite::setOX(int value)
+{
+	checkDisposed();
+	store(p->transform.origin.x, float(value), p->transform);
+}
+
+void Sprite::setOY(int value)
+{
+	checkDisposed();
+	store(p->transform.origin.y, float(value), p->transform);
+}
+
+float Sprite::zoomX() const
+{
+	checkDisposed();
+	return p->transform.scale.x;
+}
+
+float Sprite::zoomY() const
+{
+	checkDisposed();
+	return p->transform.scale.y;
+}
+
+void Sprite::setZoomX(float value)
+{
+	checkDisposed();
+	store(p->transform.scale.x, value, p->transform);
+}
+
+void Sprite::setZoomY(float value)
+{
+	checkDisposed();
+	if (!store(p->transform.scale.y, value, p->transform))
+		return;
+	p->updateBushBoundary();
+	if (g_apiVersion >= 2)
+		p->waveDirty = true;
+}
+
+float Sprite::angle() const
+{
+	checkDisposed();
+	return p->transform.rotation;
+}
+
+void Sprite::setAngle(float degrees)
+{
+	checkDisposed();
+	store(p->transform.rotation, degrees, p->transform);
+}
+
+bool Sprite::mirror() const
+{
+	checkDisposed();
+	return p->mirror;
+}
+
+void Sprite::setMirror(bool value)
+{
+	checkDisposed();
+	if (p->mirror == value)
+		return;
+	p->mirror = value;
+	p->rebuildQuad();
+}
+
+int Sprite::bushDepth() const
+{
+	checkDisposed();
+	return p->bushDepth;
+}
+
+void Sprite::setBushDepth(int value)
+{
+	checkDisposed();
+	if (p->bushDepth == value)
+		return;
+	p->bushDepth = value;
+	p->updateBushBoundary();
+}
+
+int Sprite::bushOpacity() const
+{
+	checkDisposed();
+	return p->bushOpacity.value;
+}
+
+void Sprite::setBushOpacity(int value)
+{
+	checkDisposed();
+	p->bushOpacity.set(value);
+}
+
+int Sprite::opacity() const
+{
+	checkDisposed();
+	return p->opacity.value;
+}
+
+void Sprite::setOpacity(int value)
+{
+	checkDisposed();
+	p->opacity.set(value);
+	p->ownOpacityChanged = true;
+}
+
+int Sprite::blendType() const
+{
+	checkDisposed();
+	return p->blendType;
+}
+
+void Sprite::setBlendType(int value)
+{
+	checkDisposed();
+	p->blendType = value == Add || value == Subtract ? value : Normal;
+}
+
+int Sprite::width() const
+{
+	checkDisposed();
+	return p->srcRect->width();
+}
+
+int Sprite::height() const
+{
+	checkDisposed();
+	return p->srcRect->height();
+}
+
+int Sprite::waveAmp() const
+{
+	checkDisposed();
+	return p->waveAmp;
+}
+
+int Sprite::waveLength() const
+{
+	checkDisposed();
+	return p->waveLength;
+}
+
+int Sprite::waveSpeed() const
+{
+	checkDisposed();
+	return p->waveSpeed;
+}
+
+float Sprite::wavePhase() const
+{
+	checkDisposed();
+	return p->wavePhase;
+}
+
+namespace
+{
+template <typename T> void storeWave(T &field, T value, bool &dirty)
+{
+	if (field == value)
+		return;
+	field = value;
+	dirty = true;
+}
+} // namespace
+
+void Sprite::setWaveAmp(int value)
+{
+	checkDisposed();
+	storeWave(p->waveAmp, value, p->waveDirty);
+}
+
+void Sprite::setWaveLength(int value)
+{
+	checkDisposed();
+	storeWave(p->waveLength, value, p->waveDirty);
+}
+
+void Sprite::setWaveSpeed(int value)
+{
+	checkDisposed();
+	storeWave(p->waveSpeed, value, p->waveDirty);
+}
+
+void Sprite::setWavePhase(float value)
+{
+	checkDisposed();
+	storeWave(p->wavePhase, value, p->waveDirty);
+}
+
+// -- children --------------------------------------------------------------------------------------
+
+void Sprite::addChild(Sprite *child)
+{
+	checkDisposed();
+	if (!child || child == this || child->isDisposed())
+		return;
+	child->p->parent = p->self;
+	child->p->cachedParentOpacity = -1;
+	child->setParentZ(zValue);
+	child->setParentVisible(visibleValue);
+	p->children.push_back(child->p->self);
+}
+
+void Sprite::removeChild(Sprite *child)
+{
+	checkDisposed();
+	if (child && !child->isDisposed())
+		child->p->resetAsChild();
+	std::erase_if(p->children, [child](const SpriteLink &l) { return !*l || *l == child; });
+}
+
+void Sprite::removeAllChildren()
+{
+	checkDisposed();
+	for (const SpriteLink &l : p->children)
+		if (Sprite *child = *l)
+			child->p->resetAsChild();
+	p->children.clear();
+}
+
+Sprite *Sprite::parent() const
+{
+	checkDisposed();
+	return p->liveParent();
+}
+
+void Sprite::zChanged()
+{
+	for (const SpriteLink &l : p->children)
+		if (Sprite *child = *l)
+			child->setParentZ(zValue);
+}
+
+void Sprite::visibleChanged()
+{
+	for (const SpriteLink &l : p->children)
+		if (Sprite *child = *l)
+			child->setParentVisible(visibleValue);
+}
+
+// -- frame -----------------------------------------------------------------------------------------
+
+void Sprite::sceneAreaChanged(const SceneArea &area)
+{
+	if (!p)
+		return;
+	p->transform.translation = Vec2{float(area.rect.x - area.origin.x), float(area.rect.y - area.origin.y)};
+	p->transform.dirty = true;
+	p->cullRect.width = area.rect.width;
+	p->cullRect.height = area.rect.height;
+	p->sceneOrigin = area.origin;
+}
+
+void Sprite::update()
+{
+	checkDisposed();
+	if (p->video && !p->video->step())
+	{
+		if (p->videoLoop)
+			p->video->restart();
+		else
+			disposeVideo();
+	}
+	updateFlash();
+	p->wavePhase += float(p->waveSpeed) / 180.f;
+	p->waveDirty = true;
+}
+
+void Sprite::draw()
+{
+	if (!p || !p->inView || hideWhileFlashing)
+		return;
+
+	const Color *color = p->color.get();
+	const Tone *tone = p->tone.get();
+	const Level *opacity = &p->opacity;
+	if (const Sprite *par = p->liveParent())
+	{
+		p->inheritFrom(*par);
+		color = &p->effectiveColor;
+		tone = &p->effectiveTone;
+		opacity = &p->effectiveOpacity;
+	}
+
+	const bool effect = isSet(*color, *tone) || flashing || p->bushDepth != 0;
+	const Vec4 &shaderColor = flashing && flashColor().w > color->norm().w ? flashColor() : color->norm();
+
+	BuiltinShaders &shaders = g_state->shaders();
+	GLStateCache &glState = g_state->glState();
+	CustomShader *custom = customShader();
+
+	if (custom)
+	{
+		auto &shader = static_cast<CustomSpriteShader &>(*custom);
+		shader.bind();
+		shader.refreshProjection();
+		shader.setSpriteMat(p->transform.matrix());
+		shader.setTone(tone->norm());
+		shader.setOpacity(opacity->norm);
+		shader.setBushDepth(p->bushBoundary);
+		shader.setBushOpacity(p->bushOpacity.norm);
+		shader.setColor(shaderColor);
+		shader.applyBlend();
+		if (p->video)
+			p->video->bindPlanes(shader);
+		else
+			p->bindSource(shader);
+	}
+	else if (p->video || effect)
+	{
+		SpriteShader &shader = p->video ? shaders.spriteVideo : shaders.sprite;
+		shader.bind();
+		shader.refreshProjection();
+		shader.setSpriteMat(p->transform.matrix());
+		shader.setTone(tone->norm());
+		shader.setOpacity(opacity->norm);
+		shader.setBushDepth(p->bushBoundary);
+		shader.setBushOpacity(p->bushOpacity.norm);
+		shader.setColor(shaderColor);
+		if (p->video)
+			p->video->bindPlanes(shader);
+		else
+			p->bindSource(shader);
+	}
+	else if (opacity->value == 255)
+	{
+		SimpleSpriteShader &shader = shaders.simpleSprite;
+		shader.bind();
+		shader.setSpriteMat(p->transform.matrix());
+		shader.refreshProjection();
+		p->bindSource(shader);
+	}
+	else
+	{
+		AlphaSpriteShader &shader = shaders.alphaSprite;
+		shader.bind();
+		shader.setSpriteMat(p->transform.matrix());
+		shader.setAlpha(opacity->norm);
+		shader.refreshProjection();
+		p->bindSource(shader);
+	}
+
+	if (!custom)
+		glState.blendMode.saveAndSet(BlendType(p->blendType));
+
+	if (p->waveActive)
+		p->waveBatch.draw();
+	else
+		p->quad.draw();
+
+	if (custom)
+		glState.blendMode.refresh();
+	else
+		glState.blendMode.restore();
+}
+
+std::unique_ptr<CustomShader> Sprite::createShader(const std::string &name)
+{
+	const CustomShaderDesc *desc = g_state->shaders().findCustomShader(name);
+	if (!desc)
+		throw Exception(Exception::ArgumentError, "no effect named '%s'", name.c_str());
+	return std::make_unique<CustomSpriteShader>(name, desc->vertexCode, name, desc->fragmentCode, desc->blend,
+	                                            p && p->video != nullptr);
+}
+
+// -- video -----------------------------------------------------------------------------------------
+
+bool Sprite::startVideo(const char *path, bool loop)
+{
+	checkDisposed();
+	if (p->video || !path || !*path || !SpriteVideo::opener)
+		return false;
+	std::unique_ptr<SpriteVideo> video = SpriteVideo::opener(path);
+	if (!video)
+		return false;
+	p->video = std::move(video);
+	p->videoLoop = loop;
+	rebuildShader();
+	p->srcRect->assign(Rect(0, 0, p->video->width(), p->video->height()));
+	return true;
+}
+
+void Sprite::disposeVideo()
+{
+	checkDisposed();
+	if (!p->video)
+		return;
+	p->video.reset();
+	p->videoLoop = false;
+	rebuildShader();
+	if (p->liveBitmap())
+	{
+		p->srcRect->setFromIntRect(p->bitmap->rect());
+		p->rebuildQuad();
+	}
+}
+
+void Sprite::videoPlayback(int action)
+{
+	checkDisposed();
+	if (p->video)
+		p->video->playback(action);
+}
+
+bool Sprite::videoStatus(int kind) const
+{
+	checkDisposed();
+	return p->video && p->video->status(kind);
+}
+
+bool Sprite::videoPlaying() const
+{
+	checkDisposed();
+	return p->video != nullptr;
+}
+
+int Sprite::videoWidth() const
+{
+	checkDisposed();
+	return p->video ? p->video->width() : 0;
+}
+
+int Sprite::videoHeight() const
+{
+	checkDisposed();
+	return p->video ? p->video->height() : 0;
+}
+
+double Sprite::videoPlaytime() const
+{
+	checkDisposed();
+	return p->video ? p->video->playtime() : 0;
+}
+
+float Sprite::videoDuration() const
+{
+	checkDisposed();
+	return p->video ? p->video->duration() : 0;
+}

@@ -1,0 +1,3 @@
+#include "scene/SpriteVideo.h"
+
+SpriteVideo::Opener SpriteVideo::opener = nullptr;

@@ -1,0 +1,333 @@
+#include "scene/Viewport.h"
+
+#include "core/EngineState.h"
+#include "core/Exception.h"
+#include "render/Bitmap.h"
+#include "render/Blit.h"
+#include "render/BuiltinShaders.h"
+#include "render/Color.h"
+#include "render/CustomShader.h"
+#include "render/DoubleTarget.h"
+#include "render/EffectPasses.h"
+#include "render/GLStateCache.h"
+#include "render/Quad.h"
+#include "render/Rect.h"
+#include "render/ScreenScene.h"
+#include "render/Tone.h"
+
+#include <SDL_rect.h>
+#include <algorithm>
+
+namespace
+{
+// A negative width or height clips everything away, like a zero one.
+IntRect clipBox(const IntRect &r)
+{
+	return IntRect{r.x, r.y, std::max(r.width, 0), std::max(r.height, 0)};
+}
+
+bool hasArea(const IntRect &r) { return r.width > 0 && r.height > 0; }
+
+bool intersects(const IntRect &a, const IntRect &b)
+{
+	const SDL_Rect sa{a.x, a.y, a.width, a.height}, sb{b.x, b.y, b.width, b.height};
+	return SDL_HasIntersection(&sa, &sb) == SDL_TRUE;
+}
+} // namespace
+
+struct ViewportPrivate
+{
+	Viewport *viewport;
+	std::shared_ptr<Rect> rect;
+	sigc::connection rectConnection;
+	std::shared_ptr<Color> color = std::make_shared<Color>();
+	std::shared_ptr<Tone> tone = std::make_shared<Tone>();
+	IntRect screenRect;
+	bool onScreen = false;
+	// The pair a snapshot draws into, made on the first snapshot and again only when the size
+	// changed: drawing on screen never needs it.
+	std::unique_ptr<DoubleTarget> buffers;
+	std::unique_ptr<Quad> quad;
+
+	ViewportPrivate(Viewport *viewport, const IntRect &r)
+	    : viewport(viewport), rect(std::make_shared<Rect>(r))
+	{
+		rectConnection = rect->changed.connect([this] { onRectChanged(); });
+	}
+
+	~ViewportPrivate() { rectConnection.disconnect(); }
+
+	void onRectChanged()
+	{
+		viewport->sceneArea.rect = rect->toIntRect();
+		viewport->broadcastGeometry();
+		updateOnScreen();
+	}
+
+	void updateOnScreen() { onScreen = hasArea(rect->toIntRect()) && intersects(screenRect, rect->toIntRect()); }
+
+	bool needsEffect(bool flashing) const
+	{
+		if (!hasArea(rect->toIntRect()) || !onScreen)
+			return false;
+		return color->alpha() != 0 || int(tone->red()) != 0 || int(tone->green()) != 0 ||
+		       int(tone->blue()) != 0 || int(tone->gray()) != 0 || flashing;
+	}
+
+	// The snapshot pair of the rectangle's size; throws for a size no texture can have.
+	DoubleTarget &snapshotBuffers(int w, int h)
+	{
+		const int maxSize = g_state->glState().maxTextureSize;
+		if (w <= 0 || h <= 0 || (maxSize > 0 && (w > maxSize || h > maxSize)))
+			throw Exception(Exception::ZEPHError, "viewport: cannot draw a %dx%d snapshot", w, h);
+		if (!buffers)
+			buffers = std::make_unique<DoubleTarget>(w, h);
+		else if (buffers->width() != w || buffers->height() != h)
+			buffers->resize(w, h);
+		if (!quad)
+			quad = std::make_unique<Quad>();
+		const RectF r{0, 0, float(w), float(h)};
+		quad->setTexPosRect(r, r);
+		return *buffers;
+	}
+};
+
+Viewport::Viewport(int x, int y, int width, int height) : SceneElement(g_state->screenScene())
+{
+	init(x, y, width, height);
+}
+
+Viewport::Viewport(const Rect &r) : SceneElement(g_state->screenScene())
+{
+	init(r.x(), r.y(), r.width(), r.height());
+}
+
+Viewport::Viewport() : SceneElement(g_state->screenScene())
+{
+	const IntRect &screen = g_state->screenScene().area().rect;
+	init(0, 0, screen.width, screen.height);
+}
+
+void Viewport::init(int x, int y, int width, int height)
+{
+	p = new ViewportPrivate(this, IntRect{x, y, width, height});
+	sceneArea.rect = p->rect->toIntRect();
+	sceneAreaChanged(g_state->screenScene().area());
+}
+
+Viewport::~Viewport() { dispose(); }
+
+void Viewport::disposeNative()
+{
+	setEffectName("");
+	removeFromScene();
+	delete p;
+	p = nullptr;
+}
+
+Rect &Viewport::rect() const
+{
+	checkDisposed();
+	return *p->rect;
+}
+
+Color &Viewport::color() const
+{
+	checkDisposed();
+	return *p->color;
+}
+
+Tone &Viewport::tone() const
+{
+	checkDisposed();
+	return *p->tone;
+}
+
+const std::shared_ptr<Rect> &Viewport::rectHandle() const
+{
+	checkDisposed();
+	return p->rect;
+}
+
+const std::shared_ptr<Color> &Viewport::colorHandle() const
+{
+	checkDisposed();
+	return p->color;
+}
+
+const std::shared_ptr<Tone> &Viewport::toneHandle() const
+{
+	checkDisposed();
+	return p->tone;
+}
+
+int Viewport::ox() const
+{
+	checkDisposed();
+	return sceneArea.origin.x;
+}
+
+int Viewport::oy() const
+{
+	checkDisposed();
+	return sceneArea.origin.y;
+}
+
+void Viewport::setRect(const Rect &value)
+{
+	checkDisposed();
+	p->rect->assign(value);
+}
+
+void Viewport::setColor(const Color &value)
+{
+	checkDisposed();
+	p->color->assign(value);
+}
+
+void Viewport::setTone(const Tone &value)
+{
+	checkDisposed();
+	p->tone->assign(value);
+}
+
+void Viewport::setOX(int value)
+{
+	checkDisposed();
+	if (value == sceneArea.origin.x)
+		return;
+	sceneArea.origin.x = value;
+	broadcastGeometry();
+}
+
+void Viewport::setOY(int value)
+{
+	checkDisposed();
+	if (value == sceneArea.origin.y)
+		return;
+	sceneArea.origin.y = value;
+	broadcastGeometry();
+}
+
+void Viewport::update()
+{
+	checkDisposed();
+	updateFlash();
+}
+
+void Viewport::sceneAreaChanged(const SceneArea &area)
+{
+	// Told by the screen after disposal too, when the screen is resized.
+	if (!p)
+		return;
+	p->screenRect = area.rect;
+	p->updateOnScreen();
+}
+
+void Viewport::drawElements()
+{
+	if (!p || hideWhileFlashing)
+		return;
+	const bool effect = p->needsEffect(flashing);
+	if (elements.empty() && !effect)
+		return;
+
+	GLStateCache &glState = g_state->glState();
+	glState.scissorTest.saveAndSet(true);
+	glState.scissorBox.saveAndSet(clipBox(p->rect->toIntRect()));
+
+	Scene::drawElements();
+
+	Scene *parent = scene();
+	if (effect && parent)
+		parent->applyViewportEffects(p->color->norm(), flashColor(), p->tone->norm());
+	if (customShader() && parent)
+		parent->applyViewportShader(*static_cast<CustomViewportShader *>(customShader()));
+
+	glState.scissorBox.restore();
+	glState.scissorTest.restore();
+}
+
+namespace
+{
+// Puts the rectangle back at its place however the snapshot ends.
+struct PositionRestore
+{
+	Rect &rect;
+	int x, y;
+	~PositionRestore() { rect.setPos(x, y); }
+};
+
+// Brackets a snapshot's GL settings; restored in reverse order, also when a draw throws.
+struct SnapshotState
+{
+	GLStateCache &glState;
+	SnapshotState(GLStateCache &s, const IntRect &box) : glState(s)
+	{
+		glState.viewport.saveAndSet(box);
+		glState.scissorTest.saveAndSet(true);
+		glState.scissorBox.saveAndSet(box);
+	}
+	~SnapshotState()
+	{
+		glState.scissorBox.restore();
+		glState.scissorTest.restore();
+		glState.viewport.restore();
+	}
+};
+} // namespace
+
+Bitmap *Viewport::snapToBitmap(Bitmap *bitmap)
+{
+	checkDisposed();
+	const int w = p->rect->width(), h = p->rect->height();
+	std::unique_ptr<Bitmap> made;
+	Bitmap *result = bitmap;
+	if (!result || result->isDisposed())
+	{
+		made = std::make_unique<Bitmap>(w, h);
+		result = made.get();
+	}
+	if (hideWhileFlashing || elements.empty() || w <= 0 || h <= 0)
+		return made ? made.release() : result;
+
+	DoubleTarget &buffers = p->snapshotBuffers(w, h);
+	GLStateCache &glState = g_state->glState();
+	{
+		PositionRestore back{*p->rect, p->rect->x(), p->rect->y()};
+		p->rect->setPos(0, 0);
+
+		g_state->beforeDraw.emit(true);
+
+		gl.BindFramebuffer(GL_FRAMEBUFFER, buffers.front().framebuffer);
+		const IntRect whole{0, 0, w, h};
+		SnapshotState state(glState, whole);
+		glState.clearColor.saveAndSet(Vec4{0, 0, 0, 0});
+		gl.Clear(GL_COLOR_BUFFER_BIT);
+		glState.clearColor.restore();
+
+		Scene::drawElements();
+		if (p->needsEffect(flashing))
+			applyEffectPasses(buffers, *p->quad, p->color->norm(), flashColor(), p->tone->norm());
+		if (customShader())
+			applyShaderPass(buffers, *p->quad, *static_cast<CustomViewportShader *>(customShader()));
+	}
+
+	// Only what fits into a smaller given bitmap is copied.
+	const IntRect area{0, 0, std::min(w, result->width()), std::min(h, result->height())};
+	bindBlitTarget(result->target());
+	bindBlitSource(buffers.front());
+	blitAreaAt(area, Vec2i{0, 0});
+	endBlit();
+	result->markDrawn();
+	return made ? made.release() : result;
+}
+
+std::unique_ptr<CustomShader> Viewport::createShader(const std::string &name)
+{
+	const CustomShaderDesc *desc = g_state->shaders().findCustomShader(name);
+	if (!desc)
+		throw Exception(Exception::ArgumentError, "no effect named '%s'", name.c_str());
+	return std::make_unique<CustomViewportShader>(name, desc->vertexCode, name, desc->fragmentCode,
+	                                              desc->blend);
+}
