@@ -42,15 +42,17 @@ void initBindings(const ScriptConfig &config)
 	rectBindingInit();
 	fontBindingInit();
 	bitmapBindingInit();
+	spriteBindingInit();
+	viewportBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with
 	//    Tilemap::BitmapArray).
 
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
-	graphicsBindingInit();
 	inputBindingInit();
 	mouseBindingInit();
+	graphicsBindingInit();
 	fileIntBindingInit();
 
 	// 5. Kernel functions (msgbox, msgbox_p; print, p, caller or zeph_main, zeph_stop).

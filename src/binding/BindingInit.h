@@ -15,6 +15,8 @@ void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
 void graphicsBindingInit();
+void spriteBindingInit();
+void viewportBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

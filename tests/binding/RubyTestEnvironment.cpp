@@ -96,6 +96,8 @@ public:
 		fontBindingInit();
 		bitmapBindingInit();
 		graphicsBindingInit();
+		spriteBindingInit();
+		viewportBindingInit();
 		inputBindingInit();
 		mouseBindingInit();
 		VALUE probe = rb_define_module("Probe");

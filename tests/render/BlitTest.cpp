@@ -33,10 +33,12 @@ protected:
 	{
 		TestEngine::Options o;
 		o.profile = GetParam().profile;
-		o.framebufferBlit = GetParam().framebufferBlit;
+		o.framebufferBlit = GetParam().framebufferBlit || GetParam().profile == GLTestContext::ES2;
 		engine = std::make_unique<TestEngine>(o);
 		ASSERT_TRUE(engine->ok()) << engine->error();
 		ASSERT_EQ(gl.BlitFramebuffer != nullptr, GetParam().framebufferBlit);
+		if (GetParam().profile == GLTestContext::ES2)
+			ASSERT_EQ(gl.major, 2); // a driver that really has no blit, not one that had it taken
 	}
 
 	void TearDown() override

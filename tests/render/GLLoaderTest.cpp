@@ -124,7 +124,9 @@ TEST(GLLoader, BranchesFollowTheVersionAndExtensions)
 	     "es2",
 	     {"MESA_GLES_VERSION_OVERRIDE=2.0", "MESA_EXTENSION_OVERRIDE=-GL_OES_texture_npot -GL_OES_vertex_array_object"},
 	     "es=1 major=2 fbo=core blit=0 vao=none npot=0"},
-	    {"ES 3", "es2", {}, "es=1 major=3 fbo=core blit=1 vao=core npot=1"},
+	    {"ES 3", "es2", {"MESA_GLES_VERSION_OVERRIDE=3.0"}, "es=1 major=3 fbo=core blit=1 vao=core npot=1"},
+	    // What every ES test context of this suite is.
+	    {"the ES test context", "es2", {}, "es=1 major=2 fbo=core blit=0 vao=OES npot=1"},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(probe(c.mode, c.vars), c.expected) << c.what;

@@ -4,6 +4,8 @@
 #include "core/ResidentLibraries.h"
 #include "render/GLFunctions.h"
 
+#include <cstdlib>
+
 GLTestContext::GLTestContext(Profile profile, int width, int height)
 {
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -12,6 +14,9 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 	}
 	SDL_GL_ResetAttributes();
 	if (profile == ES2) {
+		// Mesa hands out its newest ES version whatever is asked; this makes it a real 2.0 (no
+		// framebuffer blit, no core vertex arrays). A value already given wins.
+		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
