@@ -42,6 +42,8 @@ void initBindings(const ScriptConfig &config)
 	rectBindingInit();
 	fontBindingInit();
 	bitmapBindingInit();
+	spriteBindingInit();
+	viewportBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with

@@ -14,6 +14,8 @@ void toneBindingInit();
 void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
+void spriteBindingInit();
+void viewportBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

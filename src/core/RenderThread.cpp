@@ -2,6 +2,7 @@
 
 #include "binding/ScriptHost.h"
 
+#include "core/EngineState.h"
 #include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
@@ -18,12 +19,12 @@
 namespace
 {
 
-// Everything the render thread does once its GL and OpenAL contexts are current: build the
-// engine, run the game, tear the engine down. Returns when the game has ended or the main thread
-// asked it to end.
-void runEngine(ThreadBridge &bridge, SDL_GLContext)
+void destroyAudioContext(ALCcontext *context)
 {
-	ScriptHost::execute(bridge);
+	if (!context)
+		return;
+	alcMakeContextCurrent(nullptr);
+	alcDestroyContext(context);
 }
 
 } // namespace
@@ -85,16 +86,24 @@ int renderThreadMain(void *data)
 		}
 	}
 
-	logVersionInfo();
-	runEngine(bridge, context);
+	try {
+		createEngineState(bridge);
+	} catch (const Exception &e) {
+		bridge.setStartupError(e.message());
+		destroyAudioContext(alContext);
+		SDL_GL_DeleteContext(context);
+		return 0;
+	}
 
+	logVersionInfo();
+	ScriptHost::execute(bridge);
+
+	// From here on the main thread may end its loop and join this thread.
 	bridge.terminateAck.store(true, std::memory_order_release);
 	bridge.eventPump->requestQuit();
 
-	if (alContext) {
-		alcMakeContextCurrent(nullptr);
-		alcDestroyContext(alContext);
-	}
+	destroyEngineState();
+	destroyAudioContext(alContext);
 	SDL_GL_DeleteContext(context);
 	return 0;
 }

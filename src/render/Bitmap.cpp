@@ -352,9 +352,12 @@ void Bitmap::clear()
 	checkDisposed();
 	GLStateCache &state = g_state->glState();
 	p->bindFramebuffer();
+	// A clear obeys the scissor: a box left on by other drawing must not spare part of the image.
+	state.scissorTest.saveAndSet(false);
 	state.clearColor.saveAndSet(Vec4{0, 0, 0, 0});
 	gl.Clear(GL_COLOR_BUFFER_BIT);
 	state.clearColor.restore();
+	state.scissorTest.restore();
 	p->changedOnGpu();
 }
 
@@ -753,7 +756,8 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 	SDL_FreeSurface(surface);
 	// A transparent column and row beside the text: filtering at its edge (squeezed text is
 	// sampled between texels) then blends with nothing, not with what earlier text left there.
-	const std::vector<uint8_t> blank(size_t(std::max(sw, sh) + 1) * 4, 0);
+	static std::vector<uint8_t> blank; // render thread only; grows to the longest side seen
+	blank.resize(std::max(blank.size(), size_t(std::max(sw, sh) + 1) * 4), 0);
 	gl.TexSubImage2D(GL_TEXTURE_2D, 0, sw, 0, 1, sh + 1, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());
 	gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, sh, sw + 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());
 	const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;

@@ -95,6 +95,8 @@ public:
 		rectBindingInit();
 		fontBindingInit();
 		bitmapBindingInit();
+		spriteBindingInit();
+		viewportBindingInit();
 		inputBindingInit();
 		mouseBindingInit();
 		VALUE probe = rb_define_module("Probe");

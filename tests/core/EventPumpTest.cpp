@@ -266,6 +266,31 @@ TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
 	EXPECT_EQ(bridge->shownFps, 50);
 }
 
+// The render thread's side of the frame-rate display: F2 restarts the count, the next frame
+// reports at once, and the report becomes the title.
+TEST_F(EventPumpTest, FrameRateReportAfterF2ReachesTheTitle)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	runQueued();
+	SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+
+	pump->updateFpsCounter(); // consumes the restart: this frame is not counted
+	SDL_Event e;
+	EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+	SDL_Delay(20);
+	pump->updateFpsCounter(); // reports now, about 50 frames per second
+	ASSERT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 1);
+	ASSERT_EQ(e.type, EventPump::userEventBase + EventPump::RequestFpsTitle);
+	EXPECT_GT(e.user.code, 0);
+	EXPECT_LE(e.user.code, 50);
+
+	// Without a restart the next report waits for a whole second of frames.
+	SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+	pump->updateFpsCounter();
+	EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+}
+
 TEST_F(EventPumpTest, AltEnterTogglesFullscreenOncePerPress)
 {
 	makeBridge();

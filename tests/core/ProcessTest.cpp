@@ -103,15 +103,15 @@ protected:
 	}
 
 	// A game whose scripts run until they are told to end.
-	void writeLoopingGame(const std::string &ini)
+	void writeLoopingGame(const std::string &ini,
+	                      const std::string &loop = "if defined?(Graphics) && Graphics.respond_to?(:update)\n"
+	                                                "  loop { Graphics.update }\n"
+	                                                "else\n"
+	                                                "  loop { Input.update; sleep 0.005 }\n"
+	                                                "end\n")
 	{
 		writeFile("zeph.ini", ini);
-		writeFile("main.rb", "puts 'script running'\n$stdout.flush\n"
-		                     "if defined?(Graphics) && Graphics.respond_to?(:update)\n"
-		                     "  loop { Graphics.update }\n"
-		                     "else\n"
-		                     "  loop { sleep 0.005 }\n"
-		                     "end\n");
+		writeFile("main.rb", "puts 'script running'\n$stdout.flush\n" + loop);
 		const char *source = getenv("ZEPH_SOURCE_DIR");
 		ASSERT_NE(source, nullptr);
 		fs::create_directories(dir / "Data");
@@ -144,10 +144,25 @@ TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
 	EXPECT_TRUE(r.aliveAtSignal) << "the game must still run when it is asked to end\n" << r.out;
 	EXPECT_LT(r.stopSeconds, 1.0);
 	EXPECT_NE(r.out.find("script running"), std::string::npos) << r.out;
+	// The scripts reach a check point often, so the render thread ends itself and is joined.
+	EXPECT_EQ(r.out.find("did not stop in time"), std::string::npos) << r.out;
 	// Both threads ran: the main thread's start-up lines and the render thread's GL lines.
 	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 2 \n"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 OpenGL Info: Renderer   : "), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("Max Texture Size:"), std::string::npos) << r.out;
+}
+
+// Scripts that never reach a check point cannot be stopped politely: the process still ends
+// promptly, without freeing what the render thread may be using.
+TEST_F(Process, BusyScriptsStillEndPromptly)
+{
+	writeLoopingGame("[Game]\n", "loop { }\n");
+	const RunResult r = run(1500);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_TRUE(r.aliveAtSignal) << r.out;
+	EXPECT_LT(r.stopSeconds, 1.0);
+	EXPECT_NE(r.out.find("The game did not stop in time"), std::string::npos) << r.out;
 }
 
 TEST_F(Process, UnsupportedVersionIsRefused)

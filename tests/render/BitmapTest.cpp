@@ -157,6 +157,16 @@ TEST_P(BitmapTest, FillReplacesPixelsAndDropsTheCpuCopy)
 	EXPECT_EQ(pixel(b, 7, 0), (Rgba{0, 0, 0, 0}));
 	EXPECT_EQ(changes.count, 3);
 
+	// clear covers the whole image even while a scissor box is in force elsewhere.
+	engine.glState->scissorTest.set(true);
+	engine.glState->scissorBox.set(IntRect{0, 0, 1, 1});
+	b.clear();
+	engine.glState->scissorTest.set(false);
+	EXPECT_EQ(drawnBox(b), IntRect{});
+	EXPECT_EQ(changes.count, 4);
+	b.fillRect(IntRect{0, 0, 8, 8}, norm({10, 20, 30, 255}));
+	changes.count = 3;
+
 	// Empty rectangles draw and emit nothing.
 	b.fillRect(IntRect{0, 0, 0, 5}, norm({1, 1, 1, 255}));
 	b.fillRect(IntRect{0, 0, 5, -1}, norm({1, 1, 1, 255}));

@@ -161,6 +161,25 @@ TEST_F(BitmapTextTest, ShadowAndOutlineGrowTheInk)
 	EXPECT_EQ(bytesOf(opaqueOutline), bytesOf(clearOutline));
 }
 
+TEST_F(BitmapTextTest, PixelFontsDrawHardEdges)
+{
+	const IntRect rect{0, 0, 200, 40};
+	const IntRect smooth = boxOf("Pixel", rect);
+	font().setPixel(true);
+	Bitmap b(200, 40);
+	b.drawText(rect, "Pixel");
+	const IntRect hard = drawnBox(b);
+	// Around the glyphs stays clear, and every drawn pixel is fully on or off.
+	EXPECT_NEAR(hard.width, smooth.width, 2);
+	EXPECT_NEAR(hard.height, smooth.height, 2);
+	for (int y = 0; y < 40; ++y)
+		for (int x = 0; x < 200; ++x)
+		{
+			const int alpha = int(b.getPixel(x, y).alpha());
+			EXPECT_TRUE(alpha == 0 || alpha == 255) << x << "," << y << ": " << alpha;
+		}
+}
+
 TEST_F(BitmapTextTest, FontAlphaIsTheOpacity)
 {
 	font().setSize(48);
