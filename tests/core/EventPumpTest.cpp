@@ -350,4 +350,20 @@ TEST_F(EventPumpTest, DrainFreesQueuedRequests)
 	EXPECT_EQ(SDL_PollEvent(&left), 0);
 }
 
+// The main loop leaves SDL's poll marker in the queue; requests queued behind it must still go.
+TEST_F(EventPumpTest, DrainEmptiesTheQueuePastThePollMarker)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+	SDL_Event e;
+	ASSERT_EQ(SDL_PollEvent(&e), 1); // pumping leaves the marker behind the key event
+	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
+	SDL_Event box {};
+	box.type = EventPump::userEventBase + EventPump::RequestMessageBox;
+	box.user.data1 = strdup("behind the marker");
+	push(box);
+	pump->drainEvents();
+	EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
+}
+
 } // namespace
