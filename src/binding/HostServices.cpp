@@ -50,6 +50,9 @@ void hostResetEngine()
 		graphics->reset();
 	if (!g_bridge)
 		return;
+	// Every bitmap and drawable of the last run is disposed; the screen state starts afresh.
+	if (g_state && g_state->parts.graphics)
+		g_state->graphics().reset();
 	g_bridge->resetRequest.store(false, std::memory_order_release);
 	// One F12 press gives one reset: the last frame stays until the key is let go. Only a
 	// terminate request ends the wait early, and then the game.
