@@ -58,5 +58,7 @@ int main()
 	measure("text_size", canvas, 20000, [&](int i) { canvas.textSize(line(i).c_str()); });
 	measure("hue_change 96x96", face, 1000, [&](int i) { face.hueChange(i % 359 + 1); });
 	measure("hue_change 544x416", canvas, 200, [&](int i) { canvas.hueChange(i % 359 + 1); });
+	measure("radial_blur 544x416, 100 copies", canvas, 5, [&](int) { canvas.radialBlur(30, 100); });
+	measure("blur 544x416", canvas, 200, [&](int) { canvas.blur(); });
 	return 0;
 }
