@@ -309,6 +309,33 @@ TEST_F(EventPumpTest, AltEnterTogglesFullscreenOncePerPress)
 	EXPECT_FALSE(pump->fullscreen());
 }
 
+TEST_F(EventPumpTest, TitleChangesWaitForWindowedMode)
+{
+	makeBridge();
+	SDL_SetWindowTitle(window, "Start");
+	SDL_Event fps {};
+	fps.type = EventPump::userEventBase + EventPump::RequestFpsTitle;
+	fps.user.code = 30;
+
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	push(fps);
+	runQueued();
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "Start") << "fullscreen: the frame-rate title waits";
+
+	// Same again, then the display is switched off and the window goes back to windowed mode.
+	pump->setFullscreen(window, false);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	push(fps);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	runQueued();
+	EXPECT_FALSE(pump->fullscreen());
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "Pump Game") << "the configured title comes back with windowed mode";
+}
+
 TEST_F(EventPumpTest, FullscreenRequestOnlyWhenItChanges)
 {
 	makeBridge();
