@@ -8,6 +8,7 @@
 #include "render/Bitmap.h"
 #include "render/Color.h"
 #include "render/GLStateCache.h"
+#include "render/Graphics.h"
 #include "render/QuadIndexBuffer.h"
 #include "render/TargetPool.h"
 #include "support/GLTestContext.h"
@@ -235,6 +236,9 @@ TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
 	const Color corner = g_state->placeholderBitmap().getPixel(15, 15);
 	EXPECT_EQ(corner.red(), 255);
 	EXPECT_EQ(corner.alpha(), 255);
+	// A reset disposes the scripts' objects, never the engine's placeholder.
+	g_state->graphics().reset();
+	EXPECT_FALSE(g_state->placeholderBitmap().isDisposed());
 	EXPECT_EQ(parts.audio, nullptr);
 	EXPECT_EQ(parts.scriptData, nullptr);
 
