@@ -224,6 +224,7 @@ TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
 	makeBridge();
 	// The render thread's side, without a frame driver: wait until the loop has served the box.
 	bridge->terminateRequest = false;
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A); // held when the box comes up
 	SDL_Thread *render = SDL_CreateThread(
 	    [](void *p) {
 		    auto *pump = static_cast<EventPump *>(p);
@@ -237,6 +238,7 @@ TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
 	const std::string out = ::testing::internal::GetCapturedStdout();
 	SDL_WaitThread(render, nullptr);
 	EXPECT_NE(out.find("Something went wrong \n"), std::string::npos) << out;
+	EXPECT_FALSE(RawInputState::shared().key(SDL_SCANCODE_A)) << "nothing stays held across a box";
 }
 
 TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
