@@ -14,6 +14,7 @@
 #include "render/Quad.h"
 #include "render/QuadIndexBuffer.h"
 #include "render/TargetPool.h"
+#include "scene/SpriteBatch.h"
 
 #include <SDL_rwops.h>
 #include <algorithm>
@@ -126,7 +127,15 @@ EngineState::~EngineState()
 		scratch.destroy();
 	if (keptAtlas.exists())
 		keptAtlas.destroy();
+	batch.reset();
 	delete owned;
+}
+
+SpriteBatch &EngineState::spriteBatch()
+{
+	if (!batch)
+		batch = std::make_unique<SpriteBatch>();
+	return *batch;
 }
 
 void createEngineState(ThreadBridge &bridge)

@@ -1,5 +1,6 @@
 #include "render/Scene.h"
 
+#include "render/DrawBatch.h"
 #include "render/SceneElement.h"
 
 Scene::~Scene()
@@ -13,7 +14,13 @@ void Scene::drawElements()
 {
 	for (SceneElement *e : elements)
 		if (e->visibleValue && e->parentVisibleValue)
+		{
+			if (DrawBatch::pending && !e->joinsDrawBatch())
+				DrawBatch::flushPending();
 			e->draw();
+		}
+	// What follows (effect passes, the next scene) expects every element on the image.
+	DrawBatch::flushPending();
 }
 
 void Scene::applyViewportEffects(const Vec4 &, const Vec4 &, const Vec4 &) {}
