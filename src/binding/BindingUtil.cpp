@@ -110,9 +110,7 @@ ScriptError ScriptError::carrying(VALUE exception)
 
 ScriptError ScriptError::fromProtect(int state)
 {
-	// The interpreter's tag of a raise; other tags (throw, break, ...) leave no exception object.
-	constexpr int raiseTag = 6;
-	if (state != raiseTag)
+	if (!jumpCarriesException(state))
 	{
 		ScriptError e;
 		e.klass = Qundef;

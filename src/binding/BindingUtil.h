@@ -105,6 +105,10 @@ template <BindingFn F> void defineClassMethod(VALUE klass, const char *name)
 	rb_define_singleton_method(klass, name, RUBY_METHOD_FUNC(bindingCall<F>), -1);
 }
 
+// Whether what rb_protect caught (its `state`) is an exception in $!: a raise or a fatal error,
+// not a throw, break or other non-local exit.
+inline bool jumpCarriesException(int state) { return state == 6 || state == 8; }
+
 // After the interpreter jumped out of frames (a raise caught by rb_protect): tells the address
 // sanitizer, where there is one, that the stack it skipped holds no live objects any more.
 void forgetSkippedFrames();

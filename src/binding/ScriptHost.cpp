@@ -14,12 +14,29 @@
 #include <zlib.h>
 
 #include <cctype>
+#include <csignal>
 #include <cstring>
 
 // -- the interpreter -----------------------------------------------------------------------------
 
+namespace
+{
+// The interpreter installs an alternate signal stack of its own on its thread and frees it when it
+// is cleaned up; the thread's own one is put back then, so no signal lands on freed memory.
+stack_t g_threadSignalStack;
+
+void restoreSignalStack()
+{
+	stack_t previous = g_threadSignalStack;
+	if (!previous.ss_sp)
+		previous.ss_flags = SS_DISABLE;
+	sigaltstack(&previous, nullptr);
+}
+} // namespace
+
 bool startInterpreter(const char *argv0)
 {
+	sigaltstack(nullptr, &g_threadSignalStack);
 	int argc = 0;
 	char *noArgs[] = {nullptr};
 	char **argv = noArgs;
@@ -38,6 +55,7 @@ bool startInterpreter(const char *argv0)
 	if (!ruby_executable_node(node, &state) || (state = ruby_exec_node(node)) != 0)
 	{
 		ruby_cleanup(state);
+		restoreSignalStack();
 		return false;
 	}
 	rb_enc_set_default_internal(rb_enc_from_encoding(rb_utf8_encoding()));
@@ -169,8 +187,9 @@ VALUE runPass(TagMap &tags, VALUE self)
 			forgetSkippedFrames();
 			const VALUE exception = rb_errinfo();
 			rb_set_errinfo(Qnil);
-			// A `throw` or `break` that left the script carries no exception: end quietly.
-			return exception;
+			// Only a raise leaves an exception object; any other jump out of a script (none is
+			// known to reach here) ends the run quietly.
+			return jumpCarriesException(state) ? exception : Qnil;
 		}
 	}
 }
@@ -376,6 +395,7 @@ void ScriptHost::execute(ThreadBridge &bridge)
 	// A leftover $! would make the cleanup report it as the reason the program ends.
 	rb_set_errinfo(Qnil);
 	ruby_cleanup(0);
+	restoreSignalStack();
 	hostAcknowledgeTerminate();
 	setHostBridge(nullptr);
 }

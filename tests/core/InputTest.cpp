@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <set>
+#include <thread>
 #include <vector>
 
 namespace
@@ -512,6 +513,33 @@ TEST_F(InputTest, MousePositionMapsWindowPixelsToTheScreen)
 	// Computed at each call, not latched by updateMouse.
 	raw.setMousePosition(12, 0);
 	EXPECT_EQ(withBridge.mouseX(), 1);
+}
+
+TEST_F(InputTest, EventLoopWritesWhileTheGameReads)
+{
+	start(1);
+	// The event loop's side: a storm of changes without any lock, ending with X held alone.
+	std::thread writer([this] {
+		for (int round = 0; round < 2000; ++round)
+		{
+			raw.keyDown(round % RawInputState::KeyCount);
+			raw.setJoyAxis(round % 8, round % 2 ? 30000 : -30000);
+			raw.setMousePosition(round, -round);
+			raw.keyUp(round % RawInputState::KeyCount);
+		}
+		raw.clearInput();
+		raw.keyDown(KeyX);
+	});
+	for (int u = 0; u < 500; ++u)
+	{
+		input->update();
+		input->updateMouse();
+	}
+	writer.join();
+	input->update();
+	EXPECT_TRUE(input->press(ButtonB));
+	EXPECT_FALSE(input->press(ButtonC));
+	EXPECT_EQ(input->recentPressed(), KeyX);
 }
 
 TEST(RawInputStateTest, OutOfRangeEventsAreDroppedAndReadAsReleased)

@@ -1,0 +1,1 @@
+../../support/KeyEvents.rb
