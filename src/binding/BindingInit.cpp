@@ -52,6 +52,7 @@ void initBindings(const ScriptConfig &config)
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
 	inputBindingInit();
 	mouseBindingInit();
+	graphicsBindingInit();
 	fileIntBindingInit();
 
 	// 5. Kernel functions (msgbox, msgbox_p; print, p, caller or zeph_main, zeph_stop).

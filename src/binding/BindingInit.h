@@ -14,6 +14,7 @@ void toneBindingInit();
 void rectBindingInit();
 void fontBindingInit();
 void bitmapBindingInit(); // Bitmap and ColorArray
+void graphicsBindingInit();
 void spriteBindingInit();
 void viewportBindingInit();
 void inputBindingInit();

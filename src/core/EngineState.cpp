@@ -11,8 +11,10 @@
 #include "render/Font.h"
 #include "render/FontCache.h"
 #include "render/GLStateCache.h"
+#include "render/Graphics.h"
 #include "render/Quad.h"
 #include "render/QuadIndexBuffer.h"
+#include "render/ScreenScene.h"
 #include "render/TargetPool.h"
 #include "scene/SpriteBatch.h"
 
@@ -64,6 +66,7 @@ struct EngineStatePrivate
 	std::unique_ptr<TargetPool> targetPool;
 	std::unique_ptr<Quad> globalQuad;
 	std::unique_ptr<FontCache> fontCache;
+	std::unique_ptr<Graphics> graphics;
 	std::unique_ptr<Input> input;
 	std::unique_ptr<Font> defaultFont;
 	// After the font: a bitmap points at the default font, so it goes first.
@@ -95,6 +98,10 @@ struct EngineStatePrivate
 
 		fontCache = std::make_unique<FontCache>(*fileSystem, config.fontFile);
 		parts.fontCache = fontCache.get();
+
+		graphics = std::make_unique<Graphics>(bridge);
+		parts.graphics = graphics.get();
+		parts.screenScene = &graphics->screen();
 
 		input = std::make_unique<Input>(&bridge);
 		parts.input = input.get();

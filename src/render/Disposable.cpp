@@ -1,6 +1,16 @@
 #include "render/Disposable.h"
 
+#include "core/EngineState.h"
 #include "core/Exception.h"
+#include "render/Graphics.h"
+
+Disposable::Disposable() : link(this)
+{
+	// Every object made while the engine runs is listed at once, so a reset cannot miss one
+	// whose constructor forgot to register.
+	if (g_state && g_state->parts.graphics)
+		g_state->graphics().registerDisposable(*this);
+}
 
 Disposable::~Disposable() { link.unlink(); }
 

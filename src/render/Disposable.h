@@ -30,7 +30,8 @@ public:
 	bool isRegistered() const { return link.isLinked(); }
 
 protected:
-	Disposable() : link(this) {}
+	// Joins the live list of the running engine's Graphics, when there is one.
+	Disposable();
 	// Frees the private part and GL objects of the subclass.
 	virtual void disposeNative() = 0;
 

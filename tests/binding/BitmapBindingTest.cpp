@@ -12,12 +12,6 @@
 
 namespace
 {
-struct Check
-{
-	const char *code;
-	const char *result; // evalRuby's text: inspect of the value, or "Class: message"
-};
-
 class ScriptBitmap : public ::testing::Test
 {
 protected:
@@ -40,12 +34,6 @@ protected:
 		g_apiVersion = 1;
 	}
 
-	static void expectAll(std::initializer_list<Check> checks)
-	{
-		for (const Check &c : checks)
-			EXPECT_EQ(evalRuby(c.code), c.result) << c.code;
-	}
-
 	static std::unique_ptr<DrawingEngine> engine;
 };
 std::unique_ptr<DrawingEngine> ScriptBitmap::engine;
@@ -53,7 +41,7 @@ std::unique_ptr<DrawingEngine> ScriptBitmap::engine;
 
 TEST_F(ScriptBitmap, FontInstances)
 {
-	expectAll({
+	expectRuby({
 	    {"Font.new.name", "\"DejaVu Sans\""},
 	    {"f = Font.new(['No Such Family', 'DejaVu Sans'], 30); [f.name, f.size]",
 	     "[[\"No Such Family\", \"DejaVu Sans\"], 30]"},
@@ -79,7 +67,7 @@ TEST_F(ScriptBitmap, FontInstances)
 
 TEST_F(ScriptBitmap, FontClassDefaults)
 {
-	expectAll({
+	expectRuby({
 	    {"o = Font.default_size; Font.default_size = 100; s = Font.default_size; Font.default_size = o; s", "100"},
 	    {"Font.default_bold = 1; b = Font.default_bold; Font.default_bold = false; [b, Font.new.bold]",
 	     "[true, false]"},
@@ -111,7 +99,7 @@ TEST_F(ScriptBitmap, FontDefaultsPerApiVersion)
 
 TEST_F(ScriptBitmap, Construction)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(3, 2); [b.width, b.height, b.rect.to_s]", "[3, 2, \"(0, 0, 3, 2)\"]"},
 	    {"Bitmap.new(0, 10)", "ZEPHError: Failed to create bitmap: \ninvalid bitmap size: 0x10"},
 	    {"Bitmap.new(1, 2, 3, 4)", "ArgumentError: wrong number of arguments (4 for 3)"},
@@ -126,7 +114,7 @@ TEST_F(ScriptBitmap, Construction)
 	});
 	// Encoded bytes from a String, and a copy with its own pixels and font object.
 	const std::string path = (engine->gameDir / "script.png").string();
-	expectAll({
+	expectRuby({
 	    {("b = Bitmap.new(2, 1); b.set_pixel(1, 0, Color.new(9, 8, 7, 6)); b.save_png('" + path +
 	      "'); d = File.binread('" + path + "'); px(Bitmap.new(d, d.bytesize, 'png'), 1, 0)").c_str(),
 	     "[9, 8, 7, 6]"},
@@ -138,7 +126,7 @@ TEST_F(ScriptBitmap, Construction)
 
 TEST_F(ScriptBitmap, DrawingMethodsAndResults)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(4, 4); [b.fill_rect(b.rect, Color.new(255, 0, 0)).equal?(b), px(b, 3, 3)]",
 	     "[true, [255, 0, 0, 255]]"},
 	    {"b = Bitmap.new(4, 4); b.fill_rect(1, 1, 2, 2, Color.new(0, 9, 0)); [px(b, 0, 0), px(b, 2, 2)]",
@@ -173,7 +161,7 @@ TEST_F(ScriptBitmap, DrawingMethodsAndResults)
 
 TEST_F(ScriptBitmap, TextArgumentsPerApiVersion)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(60, 30); [b.draw_text(0, 0, 60, 30, 'Hi').equal?(b), b.text_size('Hi').width > 0]",
 	     "[true, true]"},
 	    {"Bitmap.new(60, 30).draw_text(0, 0, 60, 30, 123)", "TypeError: Argument 4: Expected string"},
@@ -199,7 +187,7 @@ TEST_F(ScriptBitmap, TextArgumentsPerApiVersion)
 
 TEST_F(ScriptBitmap, FontOfABitmap)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(2, 2); f = b.font; g = Font.new; g.size = 33; [(b.font = g).equal?(g), b.font.equal?(f), b.font.size]",
 	     "[true, true, 33]"},
 	    {"Bitmap.new(2, 2).font = 3", "TypeError: wrong argument type Integer (expected Font)"},
@@ -209,7 +197,7 @@ TEST_F(ScriptBitmap, FontOfABitmap)
 
 TEST_F(ScriptBitmap, DisposeFamily)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(2, 2); [b.disposed?, b.dispose, b.disposed?, b.dispose]", "[false, nil, true, nil]"},
 	    {"Bitmap.allocate.disposed?", "true"},
 	    {"Bitmap.allocate.dispose", "nil"},
@@ -224,7 +212,7 @@ TEST_F(ScriptBitmap, DisposeFamily)
 
 TEST_F(ScriptBitmap, ProcessColor)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[0] = Color.new(255, 0, 0, 255) }.equal?(b) && px(b, 0, 0)",
 	     "[255, 0, 0, 255]"},
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| k = c[1]; k.red = 300; k.alpha = 255 }; px(b, 1, 0)",
@@ -244,7 +232,7 @@ TEST_F(ScriptBitmap, ProcessColor)
 
 TEST_F(ScriptBitmap, ColorArrayDataLimits)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(2, 2); b.process_color { |c| c.load_data([1, 2, 3, 4, 5, 6, 7, 8].pack('C*'), 2) }; "
 	     "[px(b, 0, 0), px(b, 1, 0), px(b, 0, 1)]",
 	     "[[1, 2, 3, 4], [5, 6, 7, 8], [0, 0, 0, 0]]"},
@@ -270,7 +258,7 @@ TEST_F(ScriptBitmap, ColorArrayDataLimits)
 
 TEST_F(ScriptBitmap, ColorsOutliveTheirBitmapSafely)
 {
-	expectAll({
+	expectRuby({
 	    {"b = Bitmap.new(2, 2); k = nil; a = nil; b.process_color { |c| a = c; k = c[0] }; b.dispose; "
 	     "k.red = 5; [k.red, a.size]",
 	     "ZEPHError: disposed bitmap"},

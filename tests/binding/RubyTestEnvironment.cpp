@@ -95,6 +95,7 @@ public:
 		rectBindingInit();
 		fontBindingInit();
 		bitmapBindingInit();
+		graphicsBindingInit();
 		spriteBindingInit();
 		viewportBindingInit();
 		inputBindingInit();
