@@ -2,8 +2,10 @@
 
 #include "binding/ScriptConfig.h"
 #include "binding/ScriptHost.h"
+#include "core/EngineState.h"
 #include "core/EventPump.h"
 #include "core/ThreadBridge.h"
+#include "render/Graphics.h"
 
 #include <SDL_timer.h>
 
@@ -42,14 +44,20 @@ bool hostShowMessageBox(const std::string &text)
 
 void hostResetEngine()
 {
+	Graphics *graphics = g_state ? g_state->parts.graphics : nullptr;
+	// Every live drawable and bitmap goes, and the screen state starts afresh.
+	if (graphics)
+		graphics->reset();
 	if (!g_bridge)
 		return;
+	// Every bitmap and drawable of the last run is disposed; the screen state starts afresh.
+	if (g_state && g_state->parts.graphics)
+		g_state->graphics().reset();
 	g_bridge->resetRequest.store(false, std::memory_order_release);
 	// One F12 press gives one reset: the last frame stays until the key is let go. Only a
 	// terminate request ends the wait early, and then the game.
-	EventPump *pump = g_bridge->eventPump;
-	if (pump && pump->presentUntil)
-		pump->presentUntil(g_bridge->resetKeyReleased);
+	if (graphics)
+		graphics->presentUntil(g_bridge->resetKeyReleased, false);
 	else
 		while (!g_bridge->resetKeyReleased.load(std::memory_order_acquire) && !terminating())
 			SDL_Delay(10);

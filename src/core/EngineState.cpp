@@ -160,6 +160,9 @@ void createEngineState(ThreadBridge &bridge)
 		// Drawn where an object has no bitmap of its own.
 		p.placeholderBitmap = std::make_unique<Bitmap>(16, 16);
 		p.placeholderBitmap->fillRect(IntRect{0, 0, 16, 16}, Vec4{1, 1, 1, 1});
+		// The engine's own bitmap is no script object: a reset must not dispose it.
+		if (state->parts.graphics)
+			state->graphics().unregisterDisposable(*p.placeholderBitmap);
 		state->parts.placeholderBitmap = p.placeholderBitmap.get();
 	} catch (...) {
 		// Torn down like a whole engine; nothing is left pointing at it.

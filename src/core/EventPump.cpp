@@ -415,8 +415,11 @@ void EventPump::run(ThreadBridge &b)
 
 void EventPump::drainEvents()
 {
+	// SDL_PollEvent would stop early at the marker SDL leaves in the queue when it pumps, and
+	// leave requests behind unfreed; taking events straight from the queue empties it.
+	SDL_PumpEvents();
 	SDL_Event e;
-	while (SDL_PollEvent(&e)) {
+	while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
 		if (isRequest(e.type, RequestMessageBox))
 			free(e.user.data1);
 		else if (isRequest(e.type, RequestTextInput))

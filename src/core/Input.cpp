@@ -98,7 +98,10 @@ int clampScancode(int scancode) { return std::clamp(scancode, 0, RawInputState::
 struct InputPrivate
 {
 	ThreadBridge *bridge;
+	// The live state the event loop writes, and the moment of it that the current update reads:
+	// keys and buttons then always agree with each other.
 	const RawInputState &raw;
+	RawInputState frame;
 	const int apiVersion;
 
 	std::vector<KbBinding> fixedBindings;
@@ -199,7 +202,7 @@ struct InputPrivate
 		for (int i = 0; i < RawInputState::KeyCount; ++i)
 		{
 			ButtonState &key = keyStates[i];
-			const bool held = raw.key(i);
+			const bool held = frame.key(i);
 			key.triggered = !key.pressed && held;
 			key.pressed = held;
 			key.repeated = false;
@@ -212,15 +215,15 @@ struct InputPrivate
 			if (key.repeated)
 				recentRepeated = i;
 		}
-		const int last = raw.lastScancode();
-		if (raw.key(last))
+		const int last = frame.lastScancode();
+		if (frame.key(last))
 			recentPressed = last;
 	}
 
 	void pollBinding(const Binding &binding)
 	{
 		const int target = binding.target;
-		if (target == ButtonNone || !binding.isPressed(raw))
+		if (target == ButtonNone || !binding.isPressed(frame))
 			return;
 		const int slot = slotOf(target);
 		current[slot].pressed = true;
@@ -337,8 +340,9 @@ Input::~Input() { delete p; }
 void Input::update()
 {
 	p->recentPressed = p->recentTriggered = p->recentRepeated = 0;
+	p->frame.copyKeysAndJoystickFrom(p->raw);
 	p->updateKeys();
-	// A check point for termination only: a reset waits for the frame.
+	// A check point for termination only: a reset waits for Graphics.update.
 	if (g_state)
 		g_state->pollTerminate();
 	if (p->bridge && p->bridge->bindingsBox.poll(p->incoming))

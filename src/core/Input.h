@@ -18,14 +18,17 @@ struct InputPrivate;
 class Input
 {
 public:
-	// Reads the API version set for the engine. Without a bridge (tools and tests) there is no
-	// key-binding mailbox, no window, and the pointer maps 1:1 to the screen.
+	// Reads the API version set for the engine and takes the bindings the main thread posted at
+	// start-up. Without a bridge (tools and tests) there is no key-binding mailbox, no window and
+	// no event pump (no typed text, no cursor requests), and the pointer maps 1:1 to the screen.
 	explicit Input(ThreadBridge *bridge, RawInputState &raw);
 	explicit Input(ThreadBridge *bridge);
 	~Input();
 	Input(const Input &) = delete;
 	Input &operator=(const Input &) = delete;
 
+	// Latches the keyboard and joystick, advances every flag, takes a new binding list from the
+	// mailbox; also a check point where a terminate request ends the script.
 	void update();
 
 	// Replaces the user bindings (keys, axes, hats, joystick buttons) with those of the list;

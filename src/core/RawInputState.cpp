@@ -6,6 +6,12 @@ constexpr auto relaxed = std::memory_order_relaxed;
 
 constexpr bool inRange(int index, int count) { return index >= 0 && index < count; }
 
+template <typename T, int N> void copyAll(std::atomic<T> (&to)[N], const std::atomic<T> (&from)[N])
+{
+	for (int i = 0; i < N; ++i)
+		to[i].store(from[i].load(relaxed), relaxed);
+}
+
 template <typename T, int N> void clearAll(std::atomic<T> (&array)[N])
 {
 	for (auto &element : array)
@@ -95,6 +101,15 @@ void RawInputState::resetMouse()
 	mouseWheel_.store(0, relaxed);
 	clearAll(mouseButtons);
 	clearAll(mouseClicks_);
+}
+
+void RawInputState::copyKeysAndJoystickFrom(const RawInputState &other)
+{
+	copyAll(keyStates, other.keyStates);
+	lastScancode_.store(other.lastScancode_.load(relaxed), relaxed);
+	copyAll(joyAxes, other.joyAxes);
+	copyAll(joyHats, other.joyHats);
+	copyAll(joyButtons, other.joyButtons);
 }
 
 bool RawInputState::key(int scancode) const

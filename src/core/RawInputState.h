@@ -47,6 +47,10 @@ public:
 
 	// ---- read by the render thread ----
 
+	// Copies every keyboard and joystick value (not the mouse), so that one update reads a single
+	// moment of the state rather than values taken while the event loop kept writing.
+	void copyKeysAndJoystickFrom(const RawInputState &other);
+
 	bool key(int scancode) const;
 	int32_t lastScancode() const { return lastScancode_.load(std::memory_order_relaxed); }
 	int32_t joyAxis(int axis) const;

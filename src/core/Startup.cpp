@@ -12,6 +12,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -169,6 +170,10 @@ ThreadBridge *runGame(GameConfig &config)
 
 int programMain(int argc, char **argv)
 {
+	// The log goes to standard output; a launcher that closes its end of the pipe must not kill
+	// the game (and lose its save) with SIGPIPE.
+	signal(SIGPIPE, SIG_IGN);
+
 	GameConfig config;
 	readCommandLine(config, argc, argv);
 

@@ -386,6 +386,8 @@ Bitmap *Graphics::snapToBitmap()
 {
 	auto bitmap = std::make_unique<Bitmap>(p->screenSize.x, p->screenSize.y);
 	p->renderInto(bitmap->target());
+	// Drawn behind the bitmap's back: it hears of it like of any other change.
+	bitmap->markDrawn();
 	return bitmap.release();
 }
 

@@ -8,6 +8,7 @@
 #include "render/Bitmap.h"
 #include "render/Color.h"
 #include "render/GLStateCache.h"
+#include "render/Graphics.h"
 #include "render/QuadIndexBuffer.h"
 #include "render/TargetPool.h"
 #include "support/GLTestContext.h"
@@ -20,6 +21,8 @@
 #include <memory>
 #include <string>
 #include <unistd.h>
+#include <vector>
+#include <zlib.h>
 
 namespace
 {
@@ -164,6 +167,32 @@ private:
 	std::filesystem::path previous;
 };
 
+// A ZIP file of stored (uncompressed) entries: the search path reads it like an archive.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>> &entries)
+{
+	std::string out, central;
+	auto u16 = [](std::string &s, uint32_t v) { s += (char)(v & 0xff), s += (char)(v >> 8 & 0xff); };
+	auto u32 = [&](std::string &s, uint32_t v) { u16(s, v & 0xffff), u16(s, v >> 16); };
+	for (const auto &[name, data] : entries) {
+		const uint32_t crc = (uint32_t)crc32(0, (const Bytef *)data.data(), (uInt)data.size());
+		const uint32_t offset = (uint32_t)out.size();
+		u32(out, 0x04034b50), u16(out, 10), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0);
+		u32(out, crc), u32(out, (uint32_t)data.size()), u32(out, (uint32_t)data.size());
+		u16(out, (uint32_t)name.size()), u16(out, 0);
+		out += name + data;
+		u32(central, 0x02014b50), u16(central, 20), u16(central, 10), u16(central, 0), u16(central, 0);
+		u16(central, 0), u16(central, 0), u32(central, crc), u32(central, (uint32_t)data.size());
+		u32(central, (uint32_t)data.size()), u16(central, (uint32_t)name.size()), u16(central, 0);
+		u16(central, 0), u16(central, 0), u16(central, 0), u32(central, 0), u32(central, offset);
+		central += name;
+	}
+	const uint32_t centralOffset = (uint32_t)out.size();
+	out += central;
+	u32(out, 0x06054b50), u16(out, 0), u16(out, 0), u16(out, (uint32_t)entries.size());
+	u16(out, (uint32_t)entries.size()), u32(out, (uint32_t)central.size()), u32(out, centralOffset), u16(out, 0);
+	return out;
+}
+
 GameConfig configFor(int version)
 {
 	GameConfig config;
@@ -207,6 +236,9 @@ TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
 	const Color corner = g_state->placeholderBitmap().getPixel(15, 15);
 	EXPECT_EQ(corner.red(), 255);
 	EXPECT_EQ(corner.alpha(), 255);
+	// A reset disposes the scripts' objects, never the engine's placeholder.
+	g_state->graphics().reset();
+	EXPECT_FALSE(g_state->placeholderBitmap().isDisposed());
 	EXPECT_EQ(parts.audio, nullptr);
 	EXPECT_EQ(parts.scriptData, nullptr);
 
@@ -219,6 +251,34 @@ TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
 	destroyEngineState();
 	EXPECT_EQ(g_state, nullptr);
 	EXPECT_FALSE(QuadIndexBuffer::hasShared());
+}
+
+TEST_F(EngineBuild, MountsTheArchiveOfItsVersionTheFolderAndThePack)
+{
+	folder.write("Game.zeph3a", storedZip({{"Data/Packed.txt", "in the archive"}}));
+	folder.write("Game.zephad", storedZip({{"Data/OtherVersion.txt", "not this version's"}}));
+	folder.write("Loose.txt", "in the folder");
+	folder.write("Extra/Pack.txt", "in the pack");
+	GameConfig config = configFor(3);
+	config.resourcesPack = "Extra";
+	ThreadBridge bridge(nullptr, "/tmp/Game", ctx.sdlWindow(), nullptr, 60, config);
+	createEngineState(bridge);
+	FileSystem &files = g_state->fileSystem();
+	EXPECT_TRUE(files.exists("Data/Packed.txt"));
+	EXPECT_FALSE(files.exists("Data/OtherVersion.txt"));
+	EXPECT_TRUE(files.exists("Loose.txt"));
+	EXPECT_TRUE(files.exists("Pack.txt"));
+	EXPECT_EQ(g_state->glState().scissorBox.get(), (IntRect{0, 0, 544, 416}));
+}
+
+TEST_F(EngineBuild, AMissingResourcePackIsNoFailure)
+{
+	GameConfig config = configFor(1);
+	config.resourcesPack = "NoSuchPack.zip";
+	ThreadBridge bridge(nullptr, "/tmp/Game", ctx.sdlWindow(), nullptr, 60, config);
+	EXPECT_NO_THROW(createEngineState(bridge));
+	EXPECT_NE(g_state, nullptr);
+	EXPECT_EQ(g_state->glState().scissorBox.get(), (IntRect{0, 0, 640, 480}));
 }
 
 TEST_F(EngineBuild, AFailedBuildLeavesNoEngineBehind)

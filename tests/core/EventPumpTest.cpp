@@ -309,6 +309,33 @@ TEST_F(EventPumpTest, AltEnterTogglesFullscreenOncePerPress)
 	EXPECT_FALSE(pump->fullscreen());
 }
 
+TEST_F(EventPumpTest, TitleChangesWaitForWindowedMode)
+{
+	makeBridge();
+	SDL_SetWindowTitle(window, "Start");
+	SDL_Event fps {};
+	fps.type = EventPump::userEventBase + EventPump::RequestFpsTitle;
+	fps.user.code = 30;
+
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	push(fps);
+	runQueued();
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "Start") << "fullscreen: the frame-rate title waits";
+
+	// Same again, then the display is switched off and the window goes back to windowed mode.
+	pump->setFullscreen(window, false);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	push(fps);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
+	pushKey(SDL_KEYUP, SDL_SCANCODE_RETURN);
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT);
+	runQueued();
+	EXPECT_FALSE(pump->fullscreen());
+	EXPECT_STREQ(SDL_GetWindowTitle(window), "Pump Game") << "the configured title comes back with windowed mode";
+}
+
 TEST_F(EventPumpTest, FullscreenRequestOnlyWhenItChanges)
 {
 	makeBridge();
@@ -348,6 +375,22 @@ TEST_F(EventPumpTest, DrainFreesQueuedRequests)
 	pump->drainEvents(); // the leak checker of the sanitizer build catches a miss
 	SDL_Event left;
 	EXPECT_EQ(SDL_PollEvent(&left), 0);
+}
+
+// The main loop leaves SDL's poll marker in the queue; requests queued behind it must still go.
+TEST_F(EventPumpTest, DrainEmptiesTheQueuePastThePollMarker)
+{
+	makeBridge();
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
+	SDL_Event e;
+	ASSERT_EQ(SDL_PollEvent(&e), 1); // pumping leaves the marker behind the key event
+	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
+	SDL_Event box {};
+	box.type = EventPump::userEventBase + EventPump::RequestMessageBox;
+	box.user.data1 = strdup("behind the marker");
+	push(box);
+	pump->drainEvents();
+	EXPECT_EQ(SDL_PeepEvents(&e, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT), 0);
 }
 
 } // namespace

@@ -47,9 +47,12 @@ protected:
 		std::ofstream(dir / name, std::ios::binary) << text;
 	}
 
-	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends SIGTERM. Kills it
+	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends SIGTERM, but not
+	// before `waitFor` (when given) has shown up in its output, so that a slow machine (or a
+	// sanitizer build) is signalled only once the scripts run. Kills it
 	// after `limitMs` so that a hang fails the test instead of blocking the suite.
-	RunResult run(int signalAfterMs, std::vector<std::pair<const char *, const char *>> env = {})
+	RunResult run(int signalAfterMs, std::vector<std::pair<const char *, const char *>> env = {},
+	              const char *waitFor = nullptr)
 	{
 		const int limitMs = 10000;
 		RunResult r;
@@ -77,7 +80,7 @@ protected:
 			if (w == pid)
 				break;
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs) {
+			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs && outputHas(outFile, waitFor)) {
 				r.aliveAtSignal = true; // waitpid above saw it still running
 				kill(pid, SIGTERM);
 				signalled = clock::now();
@@ -100,6 +103,16 @@ protected:
 		ss << in.rdbuf();
 		r.out = ss.str();
 		return r;
+	}
+
+	static bool outputHas(const fs::path &file, const char *text)
+	{
+		if (!text)
+			return true;
+		std::ifstream in(file, std::ios::binary);
+		std::stringstream ss;
+		ss << in.rdbuf();
+		return ss.str().find(text) != std::string::npos;
 	}
 
 	// A game whose scripts run until they are told to end.
@@ -138,7 +151,7 @@ TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
 TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
 {
 	writeLoopingGame("[Game]\r\nTitle=Process Test\r\nZEPHVersion=2\r\n");
-	const RunResult r = run(1500);
+	const RunResult r = run(300, {}, "script running");
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_TRUE(r.aliveAtSignal) << "the game must still run when it is asked to end\n" << r.out;
@@ -157,7 +170,7 @@ TEST_F(Process, RunsHeadlessAndStopsQuicklyOnSigterm)
 TEST_F(Process, BusyScriptsStillEndPromptly)
 {
 	writeLoopingGame("[Game]\n", "loop { }\n");
-	const RunResult r = run(1500);
+	const RunResult r = run(300, {}, "script running");
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_TRUE(r.aliveAtSignal) << r.out;
@@ -174,11 +187,12 @@ TEST_F(Process, UnsupportedVersionIsRefused)
 	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
 }
 
-// A machine without sound must still play the game, silently.
+// A machine without sound must still play the game, silently. These games have no scripts, so
+// they end by themselves after their start-up.
 TEST_F(Process, MissingAudioDeviceRunsSilently)
 {
 	writeFile("zeph.ini", "[Game]\n");
-	const RunResult r = run(800, {{"ALSOFT_DRIVERS", "no-such-driver"}});
+	const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 OpenAL: Failed to find audio device, now disable the audio. \n"), std::string::npos)
@@ -189,7 +203,7 @@ TEST_F(Process, MissingAudioDeviceRunsSilently)
 TEST_F(Process, FailingSdlAudioRunsSilently)
 {
 	writeFile("zeph.ini", "[Game]\n");
-	const RunResult r = run(800, {{"SDL_AUDIODRIVER", "no-such-driver"}});
+	const RunResult r = run(-1, {{"SDL_AUDIODRIVER", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_NE(r.out.find("SDL: Failed to initialize audio"), std::string::npos) << r.out;
@@ -200,7 +214,7 @@ TEST_F(Process, DisabledAudioOpensNoDevice)
 {
 	// With audio off nothing may even try the (broken) device.
 	writeFile("zeph.ini", "[Game]\nDisableAudio=1\n");
-	const RunResult r = run(800, {{"ALSOFT_DRIVERS", "no-such-driver"}, {"SDL_AUDIODRIVER", "no-such-driver"}});
+	const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "no-such-driver"}, {"SDL_AUDIODRIVER", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_EQ(r.out.find("OpenAL: Failed"), std::string::npos) << r.out;
@@ -239,7 +253,7 @@ TEST_F(Process, IniNamedAfterTheExecutable)
 	fs::copy_file(binary, copy);
 	binary = copy.string();
 	writeFile("my.ini", "[Game]\nZEPHVersion=3\n");
-	const RunResult r = run(600);
+	const RunResult r = run(-1);
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 ExecutableFile:  my.game \n"), std::string::npos) << r.out;

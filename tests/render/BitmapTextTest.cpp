@@ -48,7 +48,15 @@ int brightest(Bitmap &b)
 	return most;
 }
 
-class BitmapTextTest : public ::testing::Test
+TestEngine::Options withProfile(GLTestContext::Profile profile)
+{
+	TestEngine::Options o;
+	o.profile = profile;
+	return o;
+}
+
+// On desktop GL and on GL ES 2.0.
+class BitmapTextTest : public ::testing::TestWithParam<GLTestContext::Profile>
 {
 protected:
 	void SetUp() override
@@ -71,11 +79,15 @@ protected:
 		return drawnBox(b);
 	}
 
-	DrawingEngine engine;
+	DrawingEngine engine{1, withProfile(GetParam())};
 };
 } // namespace
 
-TEST_F(BitmapTextTest, InputsThatDrawNothing)
+INSTANTIATE_TEST_SUITE_P(Profiles, BitmapTextTest,
+                         ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2),
+                         [](const auto &info) { return std::string(info.param == GLTestContext::ES2 ? "ES2" : "Desktop"); });
+
+TEST_P(BitmapTextTest, InputsThatDrawNothing)
 {
 	Bitmap b(64, 32);
 	int changes = 0;
@@ -88,7 +100,7 @@ TEST_F(BitmapTextTest, InputsThatDrawNothing)
 	EXPECT_EQ(drawnBox(b), IntRect{});
 }
 
-TEST_F(BitmapTextTest, LineBreaksBecomeBlanks)
+TEST_P(BitmapTextTest, LineBreaksBecomeBlanks)
 {
 	Bitmap broken(120, 40), spaced(120, 40);
 	broken.drawText(IntRect{0, 0, 120, 40}, "a\nb\rc");
@@ -97,7 +109,7 @@ TEST_F(BitmapTextTest, LineBreaksBecomeBlanks)
 	EXPECT_EQ(bytesOf(broken), bytesOf(spaced));
 }
 
-TEST_F(BitmapTextTest, AlignmentPlacesTheTextBox)
+TEST_P(BitmapTextTest, AlignmentPlacesTheTextBox)
 {
 	Bitmap probe(1, 1);
 	const IntRect size = probe.textSize("Hello");
@@ -122,7 +134,7 @@ TEST_F(BitmapTextTest, AlignmentPlacesTheTextBox)
 	EXPECT_LE(left.y + left.height, y0 + size.height);
 }
 
-TEST_F(BitmapTextTest, WideTextIsSqueezedFromTheLeftEdge)
+TEST_P(BitmapTextTest, WideTextIsSqueezedFromTheLeftEdge)
 {
 	const std::string text(30, 'W');
 	Bitmap probe(1, 1);
@@ -137,7 +149,7 @@ TEST_F(BitmapTextTest, WideTextIsSqueezedFromTheLeftEdge)
 	}
 }
 
-TEST_F(BitmapTextTest, ShadowAndOutlineGrowTheInk)
+TEST_P(BitmapTextTest, ShadowAndOutlineGrowTheInk)
 {
 	const IntRect rect{10, 10, 200, 40};
 	const IntRect plain = boxOf("Shadow", rect);
@@ -161,7 +173,7 @@ TEST_F(BitmapTextTest, ShadowAndOutlineGrowTheInk)
 	EXPECT_EQ(bytesOf(opaqueOutline), bytesOf(clearOutline));
 }
 
-TEST_F(BitmapTextTest, PixelFontsDrawHardEdges)
+TEST_P(BitmapTextTest, PixelFontsDrawHardEdges)
 {
 	const IntRect rect{0, 0, 200, 40};
 	const IntRect smooth = boxOf("Pixel", rect);
@@ -180,7 +192,7 @@ TEST_F(BitmapTextTest, PixelFontsDrawHardEdges)
 		}
 }
 
-TEST_F(BitmapTextTest, FontAlphaIsTheOpacity)
+TEST_P(BitmapTextTest, FontAlphaIsTheOpacity)
 {
 	font().setSize(48);
 	auto draw = [&](double alpha) {
@@ -196,7 +208,7 @@ TEST_F(BitmapTextTest, FontAlphaIsTheOpacity)
 	EXPECT_EQ(draw(-50), 0);
 }
 
-TEST_F(BitmapTextTest, ShortTextAfterLongTextSamplesNothingStale)
+TEST_P(BitmapTextTest, ShortTextAfterLongTextSamplesNothingStale)
 {
 	// A long text fills a wide part of the upload texture; a short one squeezed afterwards must
 	// not pick up any of it beside its own pixels.
@@ -212,7 +224,7 @@ TEST_F(BitmapTextTest, ShortTextAfterLongTextSamplesNothingStale)
 	EXPECT_LE(box.x + box.width, rect.x + rect.width);
 }
 
-TEST_F(BitmapTextTest, TextLongerThanATextureStaysInItsRectangle)
+TEST_P(BitmapTextTest, TextLongerThanATextureStaysInItsRectangle)
 {
 	const std::string text(3000, 'W');
 	Bitmap b(200, 40);
@@ -227,7 +239,7 @@ TEST_F(BitmapTextTest, TextLongerThanATextureStaysInItsRectangle)
 	EXPECT_EQ(drawnBox(next), boxOf("Hello", IntRect{0, 0, 240, 60}));
 }
 
-TEST_F(BitmapTextTest, ItalicSingleGlyphMeasuresItsAdvance)
+TEST_P(BitmapTextTest, ItalicSingleGlyphMeasuresItsAdvance)
 {
 	Bitmap b(1, 1);
 	font().setItalic(true);

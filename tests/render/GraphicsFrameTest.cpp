@@ -252,10 +252,13 @@ TEST_F(GraphicsFrame, FrameRateSetterKeepsTheLimiterCurrent)
 {
 	graphics->setFrameRate(0);
 	EXPECT_EQ(graphics->frameRate(), 60);
+	// The rate set while vsync is on must be the one paced at once vsync is off again.
+	graphics->setVsync(true);
 	graphics->setFrameRate(30);
+	graphics->setVsync(false);
 	EXPECT_EQ(graphics->frameRate(), 30);
-	// Paced at 30 frames a second, ten frames take about a third of a second.
-	graphics->setFpsLimiterDisabled(false);
+	EXPECT_FALSE(graphics->fpsLimiterDisabled());
+	// Paced at 30 frames a second, six frames take about a fifth of a second.
 	graphics->frameReset();
 	graphics->update();
 	auto start = std::chrono::steady_clock::now();
@@ -264,6 +267,18 @@ TEST_F(GraphicsFrame, FrameRateSetterKeepsTheLimiterCurrent)
 	double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 	EXPECT_GT(seconds, 6 / 30.0 * 0.8);
 	EXPECT_LT(seconds, 6 / 30.0 * 2.5);
+}
+
+TEST_F(GraphicsFrame, VsyncReplacesTheLimiterOnlyWhenTheDriverAcceptsIt)
+{
+	graphics->setFpsLimiterDisabled(false);
+	graphics->setVsync(true);
+	EXPECT_TRUE(graphics->vsync());
+	const bool accepted = SDL_GL_GetSwapInterval() != 0;
+	// Without a swap interval nothing else would pace the frames.
+	EXPECT_EQ(graphics->fpsLimiterDisabled(), accepted);
+	graphics->setVsync(false);
+	EXPECT_FALSE(graphics->fpsLimiterDisabled());
 }
 
 TEST_F(GraphicsFrame, PresentUntilReturnsWhenDoneAndStopsOnTerminate)

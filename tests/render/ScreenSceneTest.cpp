@@ -15,15 +15,24 @@ namespace
 
 constexpr int W = 32, H = 16;
 
-// Run with and without framebuffer blit: the copies between the buffers take either road.
-class ScreenSceneTest : public ::testing::TestWithParam<bool>
+// Desktop GL with and without framebuffer blit (the copies between the buffers take either
+// road), and GL ES 2.0.
+struct Driver
+{
+	const char *name;
+	GLTestContext::Profile profile;
+	bool blit;
+};
+
+class ScreenSceneTest : public ::testing::TestWithParam<Driver>
 {
 protected:
 	void SetUp() override
 	{
 		TestEngine::Options o;
 		o.screenSize = Vec2i{W, H};
-		o.framebufferBlit = GetParam();
+		o.profile = GetParam().profile;
+		o.framebufferBlit = GetParam().blit;
 		engine = std::make_unique<TestEngine>(o);
 		ASSERT_TRUE(engine->ok()) << engine->error();
 		scene = std::make_unique<ScreenScene>(W, H);
@@ -174,7 +183,10 @@ TEST_P(ScreenSceneTest, ClearBuffersMakesBothBlack)
 	EXPECT_TRUE(nearRgba(pixel(scene->buffers().back(), 1, 1), {0, 0, 0, 255}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Blit, ScreenSceneTest, ::testing::Bool(),
-                         [](const ::testing::TestParamInfo<bool> &i) { return i.param ? "Blit" : "DrawnCopy"; });
+INSTANTIATE_TEST_SUITE_P(Drivers, ScreenSceneTest,
+                         ::testing::Values(Driver{"Blit", GLTestContext::Desktop, true},
+                                           Driver{"DrawnCopy", GLTestContext::Desktop, false},
+                                           Driver{"ES2", GLTestContext::ES2, true}),
+                         [](const ::testing::TestParamInfo<Driver> &i) { return std::string(i.param.name); });
 
 } // namespace

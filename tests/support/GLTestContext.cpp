@@ -8,15 +8,17 @@
 
 GLTestContext::GLTestContext(Profile profile, int width, int height)
 {
+	// Mesa hands out its newest ES version whatever is asked; this makes ES contexts real 2.0 ones
+	// (no framebuffer blit, no core vertex arrays). Set before every context, desktop ones too: a
+	// driver kept resident reads it only at the first context of the process. A value already
+	// given wins.
+	setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
 		err = SDL_GetError();
 		return;
 	}
 	SDL_GL_ResetAttributes();
 	if (profile == ES2) {
-		// Mesa hands out its newest ES version whatever is asked; this makes it a real 2.0 (no
-		// framebuffer blit, no core vertex arrays). A value already given wins.
-		setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);

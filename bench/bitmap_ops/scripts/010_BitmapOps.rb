@@ -26,22 +26,22 @@ source = Bitmap.new(96, 96)
 source.gradient_fill_rect(source.rect, Color.new(255, 0, 0, 200), Color.new(0, 0, 255, 255))
 red = Color.new(255, 0, 0)
 
-measure('blt 96x96', canvas, 20_000) { |i| canvas.blt(i % 448, i % 320, source, source.rect) }
-measure('blt 96x96 opacity 128', canvas, 20_000) { |i| canvas.blt(i % 448, i % 320, source, source.rect, 128) }
-measure('stretch_blt 96x96 -> 192x192', canvas, 10_000) do |i|
+measure('blt 96x96', canvas, 2_000) { |i| canvas.blt(i % 448, i % 320, source, source.rect) }
+measure('blt 96x96 opacity 128', canvas, 2_000) { |i| canvas.blt(i % 448, i % 320, source, source.rect, 128) }
+measure('stretch_blt 96x96 -> 192x192', canvas, 1_000) do |i|
   canvas.stretch_blt(Rect.new(i % 352, i % 224, 192, 192), source, source.rect)
 end
 measure('fill_rect 64x64', canvas, 50_000) { |i| canvas.fill_rect(i % 480, i % 352, 64, 64, red) }
 
 canvas.font.outline = false
 canvas.font.shadow = false
-measure('draw_text plain', canvas, 5_000) { |i| canvas.draw_text(0, (i % 20) * 20, 544, 24, "Line #{i} of text") }
+measure('draw_text plain', canvas, 2_000) { |i| canvas.draw_text(0, (i % 20) * 20, 544, 24, "Line #{i} of text") }
 canvas.font.outline = true
-measure('draw_text outlined', canvas, 5_000) { |i| canvas.draw_text(0, (i % 20) * 20, 544, 24, "Line #{i} of text") }
+measure('draw_text outlined', canvas, 1_000) { |i| canvas.draw_text(0, (i % 20) * 20, 544, 24, "Line #{i} of text") }
 measure('text_size', canvas, 20_000) { |i| canvas.text_size("Line #{i} of text") }
 
 face = Bitmap.new(96, 96)
 face.gradient_fill_rect(face.rect, Color.new(255, 0, 0), Color.new(0, 255, 0), true)
-measure('hue_change 96x96', face, 5_000) { |i| face.hue_change(i % 359 + 1) }
-measure('hue_change 544x416', canvas, 500) { |i| canvas.hue_change(i % 359 + 1) }
+measure('hue_change 96x96', face, 1_000) { |i| face.hue_change(i % 359 + 1) }
+measure('hue_change 544x416', canvas, 200) { |i| canvas.hue_change(i % 359 + 1) }
 exit

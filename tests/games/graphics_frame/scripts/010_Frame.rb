@@ -114,3 +114,15 @@ check_equal('Renamed', Graphics.window_title)
 Graphics.add_shader('fx', 'vec4 fx(vec4 p) { return p; }', 'vec4 fx(vec4 c, vec2 t) { return c; }')
 Graphics.remove_shader('fx')
 Graphics.update
+
+# Window requests travel to the main thread; the frame goes on meanwhile.
+check_equal(false, Graphics.fullscreen, 'windowed')
+Graphics.resize_window(200, 150)
+Graphics.set_window_position(10, 20)
+check_equal(2, Graphics.get_window_position.size)
+Graphics.update
+# Without a movie player the request ends at once instead of hanging the game.
+started = Graphics.get_ticks
+check_equal(nil, Graphics.play_movie('Movies/None.webm'))
+check(Graphics.get_ticks - started < 5000, 'play_movie returned')
+Graphics.update

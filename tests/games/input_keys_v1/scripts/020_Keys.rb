@@ -3,7 +3,7 @@ check_equal([2, 4, 6, 8, 11, 12, 13], [Input::DOWN, Input::LEFT, Input::RIGHT, I
 
 # X drives B, a repeatable key.
 names_never_match = true
-x = KeyEvents.hold(27, Input::B, 40) do
+x = InputEvents.hold(27, Input::B, 40) do
   names_never_match &&= !Input.press?(:B) && !Input.press?('B')
 end
 check_equal((1..40).to_a, x[:press], 'B pressed while X is held')
@@ -14,18 +14,18 @@ check(names_never_match, 'Symbols and Strings name no button in version 1')
 check_equal(false, Input.press?(Input::B), 'B released')
 
 # Space drives C but never repeats it.
-space = KeyEvents.hold(44, Input::C, 30)
+space = InputEvents.hold(44, Input::C, 30)
 check_equal((1..30).to_a, space[:press], 'C pressed while Space is held')
 check_equal([1], space[:trigger], 'C triggered')
 check_equal([], space[:repeat], 'C never repeated through Space')
 
 # The arrows give the directions.
-KeyEvents.press(79)
+InputEvents.press(79)
 check_equal([6, 6], [Input.dir4, Input.dir8], 'Right')
-KeyEvents.press(82)
+InputEvents.press(82)
 check_equal([8, 9], [Input.dir4, Input.dir8], 'Right then Up')
-KeyEvents.release(82)
+InputEvents.release(82)
 check_equal([6, 6], [Input.dir4, Input.dir8], 'back to Right')
-KeyEvents.release(79)
+InputEvents.release(79)
 check_equal([0, 0], [Input.dir4, Input.dir8], 'no direction')
 finish_test
