@@ -16,6 +16,7 @@
 #include "render/QuadIndexBuffer.h"
 #include "render/ScreenScene.h"
 #include "render/TargetPool.h"
+#include "scene/SpriteBatch.h"
 
 #include <SDL_rwops.h>
 #include <algorithm>
@@ -133,7 +134,15 @@ EngineState::~EngineState()
 		scratch.destroy();
 	if (keptAtlas.exists())
 		keptAtlas.destroy();
+	batch.reset();
 	delete owned;
+}
+
+SpriteBatch &EngineState::spriteBatch()
+{
+	if (!batch)
+		batch = std::make_unique<SpriteBatch>();
+	return *batch;
 }
 
 void createEngineState(ThreadBridge &bridge)

@@ -9,6 +9,7 @@
 #include "render/ValueTypes.h"
 
 #include <SDL.h>
+#include <memory>
 #include <sigc++/signal.h>
 
 struct ThreadBridge;
@@ -27,6 +28,7 @@ class Bitmap;
 class ScreenScene;
 class ScriptData;
 class Quad;
+class SpriteBatch;
 class QuadIndexBuffer;
 struct EngineStatePrivate;
 
@@ -100,6 +102,9 @@ public:
 	// Binds the upload texture, giving it storage of the current size first when it grew.
 	void bindUploadTexture();
 
+	// The batch consecutive plain sprites are drawn through, made on first use.
+	SpriteBatch &spriteBatch();
+
 	// A temporary target for text and stretched blits, grown like the upload texture; its
 	// contents are undefined. The caller uses at most its returned size.
 	PooledTarget &scratchTarget(int w, int h);
@@ -131,6 +136,7 @@ private:
 	bool uploadDirty = true;
 	PooledTarget scratch;
 	PooledTarget keptAtlas;
+	std::unique_ptr<SpriteBatch> batch;
 };
 
 // Builds the engine on the render thread (GL context current, entry points loaded) and

@@ -59,6 +59,8 @@ public:
 
 	T *front() const { return empty() ? nullptr : root.next->owner; }
 
+	T *back() const { return empty() ? nullptr : root.prev->owner; }
+
 	// Inserts `link` before `before` (a member of this list, or null for the tail). A link that is
 	// already in some list is moved.
 	void insertBefore(Link &link, Link *before)

@@ -1,6 +1,9 @@
 #include "render/Scene.h"
 
+#include "render/DrawBatch.h"
 #include "render/SceneElement.h"
+
+#include <algorithm>
 
 Scene::~Scene()
 {
@@ -11,9 +14,16 @@ Scene::~Scene()
 
 void Scene::drawElements()
 {
+	sortElements();
 	for (SceneElement *e : elements)
 		if (e->visibleValue && e->parentVisibleValue)
+		{
+			if (DrawBatch::pending && !e->joinsDrawBatch())
+				DrawBatch::flushPending();
 			e->draw();
+		}
+	// What follows (effect passes, the next scene) expects every element on the image.
+	DrawBatch::flushPending();
 }
 
 void Scene::applyViewportEffects(const Vec4 &, const Vec4 &, const Vec4 &) {}
@@ -29,7 +39,17 @@ void Scene::insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from)
 	elements.insertBefore(element.link, it.link());
 }
 
-void Scene::addElement(SceneElement &element) { insertFrom(element, elements.begin().link()); }
+void Scene::addElement(SceneElement &element)
+{
+	// New elements mostly sort last (the youngest among equals): no walk for them.
+	SceneElement *last = elements.back();
+	if (!orderDirty && (!last || last->sortsBefore(element)) && last != &element)
+	{
+		elements.append(element.link);
+		return;
+	}
+	insertFrom(element, elements.begin().link());
+}
 
 void Scene::addElementFrom(SceneElement &element, SceneElement &start)
 {
@@ -46,8 +66,24 @@ void Scene::reorderElement(SceneElement &element)
 	// Only members move: a removed (disposed) element must not come back to life here.
 	if (!element.link.isLinked())
 		return;
-	elements.remove(element.link);
-	addElement(element);
+	// Sorted once before the next draw: in API versions 2 and 3 every moving sprite changes its
+	// key each frame, and moving each through the list at once costs a walk past every sprite
+	// of a similar y.
+	orderDirty = true;
+}
+
+void Scene::sortElements()
+{
+	if (!orderDirty)
+		return;
+	orderDirty = false;
+	sortScratch.clear();
+	for (SceneElement *e : elements)
+		sortScratch.push_back(e);
+	std::stable_sort(sortScratch.begin(), sortScratch.end(),
+	                 [](const SceneElement *a, const SceneElement *b) { return a->sortsBefore(*b); });
+	for (SceneElement *e : sortScratch)
+		elements.append(e->link);
 }
 
 void Scene::broadcastGeometry()

@@ -5,6 +5,8 @@
 #include "render/IntrusiveList.h"
 #include "render/ValueTypes.h"
 
+#include <vector>
+
 class SceneElement;
 class CustomViewportShader;
 
@@ -38,8 +40,10 @@ public:
 	// The same search starting at `start` (included), for elements created in ascending order.
 	// A start element that is not a member here searches from the head.
 	void addElementFrom(SceneElement &element, SceneElement &start);
-	// Takes the element out (when it is in) and inserts it again by its current keys.
+	// The element's keys changed: the list is sorted again before the next draw.
 	void reorderElement(SceneElement &element);
+	// Puts the list in order now when a key changed since the last sort; drawing does it first.
+	void sortElements();
 	// Tells every element the scene's area, after the rectangle or the origin changed.
 	void broadcastGeometry();
 
@@ -50,8 +54,11 @@ public:
 protected:
 	IntrusiveList<SceneElement> elements;
 	SceneArea sceneArea;
+	bool orderDirty = false;
 
 private:
 	friend class SceneElement;
 	void insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from);
+
+	std::vector<SceneElement *> sortScratch;
 };

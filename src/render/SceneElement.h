@@ -30,6 +30,9 @@ public:
 	virtual void checkDisposed() const = 0;
 	// Draws into the framebuffer currently bound.
 	virtual void draw() = 0;
+	// True for elements that may add to a pending DrawBatch (or flush it themselves); the scene
+	// flushes the batch before drawing any other element.
+	virtual bool joinsDrawBatch() const { return false; }
 
 	virtual void sceneAreaChanged(const SceneArea &) {}
 

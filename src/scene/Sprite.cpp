@@ -13,6 +13,7 @@
 #include "render/Rect.h"
 #include "render/Scene.h"
 #include "render/Tone.h"
+#include "scene/SpriteBatch.h"
 #include "scene/SpriteVideo.h"
 
 #include <SDL_rect.h>
@@ -328,11 +329,6 @@ struct SpritePrivate
 			cachedParentOpacity = pp.opacity.value;
 			ownOpacityChanged = false;
 		}
-	}
-
-	void bindSource(ShaderBase &shader)
-	{
-		bitmap->bindTexture(shader);
 	}
 };
 
@@ -780,60 +776,47 @@ void Sprite::draw()
 	const bool effect = isSet(*color, *tone) || flashing || p->bushDepth != 0;
 	const Vec4 &shaderColor = flashing && flashColor().w > color->norm().w ? flashColor() : color->norm();
 
-	BuiltinShaders &shaders = g_state->shaders();
-	GLStateCache &glState = g_state->glState();
 	CustomShader *custom = customShader();
+	if (!custom && !p->video && !effect && !p->waveActive)
+	{
+		// Plain sprites go into the shared run of quads: one draw call for every sprite of the
+		// same bitmap and blend type that follows in scene order.
+		g_state->spriteBatch().add(*p->bitmap, BlendType(p->blendType), p->quad.vert, p->transform.matrix(),
+		                           opacity->norm);
+		return;
+	}
+	DrawBatch::flushPending();
 
+	GLStateCache &glState = g_state->glState();
+	// The custom effect, or the sprite program that does colour, tone, flash, bush and video.
+	ShaderBase *program;
+	SpriteUniforms *uniforms;
 	if (custom)
 	{
 		auto &shader = static_cast<CustomSpriteShader &>(*custom);
-		shader.bind();
-		shader.refreshProjection();
-		shader.setSpriteMat(p->transform.matrix());
-		shader.setTone(tone->norm());
-		shader.setOpacity(opacity->norm);
-		shader.setBushDepth(p->bushBoundary);
-		shader.setBushOpacity(p->bushOpacity.norm);
-		shader.setColor(shaderColor);
-		shader.applyBlend();
-		if (p->video)
-			p->video->bindPlanes(shader);
-		else
-			p->bindSource(shader);
-	}
-	else if (p->video || effect)
-	{
-		SpriteShader &shader = p->video ? shaders.spriteVideo : shaders.sprite;
-		shader.bind();
-		shader.refreshProjection();
-		shader.setSpriteMat(p->transform.matrix());
-		shader.setTone(tone->norm());
-		shader.setOpacity(opacity->norm);
-		shader.setBushDepth(p->bushBoundary);
-		shader.setBushOpacity(p->bushOpacity.norm);
-		shader.setColor(shaderColor);
-		if (p->video)
-			p->video->bindPlanes(shader);
-		else
-			p->bindSource(shader);
-	}
-	else if (opacity->value == 255)
-	{
-		SimpleSpriteShader &shader = shaders.simpleSprite;
-		shader.bind();
-		shader.setSpriteMat(p->transform.matrix());
-		shader.refreshProjection();
-		p->bindSource(shader);
+		program = &shader;
+		uniforms = &shader;
 	}
 	else
 	{
-		AlphaSpriteShader &shader = shaders.alphaSprite;
-		shader.bind();
-		shader.setSpriteMat(p->transform.matrix());
-		shader.setAlpha(opacity->norm);
-		shader.refreshProjection();
-		p->bindSource(shader);
+		SpriteShader &shader = p->video ? g_state->shaders().spriteVideo : g_state->shaders().sprite;
+		program = &shader;
+		uniforms = &shader;
 	}
+	program->bind();
+	program->refreshProjection();
+	uniforms->setSpriteMat(p->transform.matrix());
+	uniforms->setTone(tone->norm());
+	uniforms->setOpacity(opacity->norm);
+	uniforms->setBushDepth(p->bushBoundary);
+	uniforms->setBushOpacity(p->bushOpacity.norm);
+	uniforms->setColor(shaderColor);
+	if (custom)
+		custom->applyBlend();
+	if (p->video)
+		p->video->bindPlanes(*uniforms);
+	else
+		p->bitmap->bindTexture(*program);
 
 	if (!custom)
 		glState.blendMode.saveAndSet(BlendType(p->blendType));

@@ -6,6 +6,7 @@
 #include "render/Rect.h"
 #include "render/Tone.h"
 #include "scene/Sprite.h"
+#include "scene/SpriteBatch.h"
 #include "scene/Viewport.h"
 
 namespace
@@ -314,5 +315,41 @@ TEST_F(SpriteDraw, BlendTypesAndStoredValues)
 	EXPECT_EQ(top.opacity(), 255);
 	top.setOpacity(-5);
 	EXPECT_EQ(top.opacity(), 0);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteDraw, PlainSpritesShareDrawCallsWithoutChangingTheOrder)
+{
+	auto red = solid(10, 10, Red), blue = solid(10, 10, Blue);
+	std::vector<std::unique_ptr<Sprite>> sprites;
+	for (int i = 0; i < 5; ++i)
+	{
+		sprites.push_back(std::make_unique<Sprite>());
+		sprites.back()->setBitmap(red.get());
+		sprites.back()->setX(i * 20);
+		sprites.back()->setAngle(i == 2 ? 180.f : 0.f);
+		sprites.back()->setOX(i == 2 ? 10 : 0);
+		sprites.back()->setOY(i == 2 ? 10 : 0);
+	}
+	SpriteBatch &batch = engine->state.spriteBatch();
+	const int64_t calls = batch.drawCalls();
+	frame();
+	EXPECT_EQ(batch.drawCalls() - calls, 1) << "one run for five sprites of one bitmap";
+	EXPECT_EQ(count(Red), 5 * 100);
+
+	// A toned sprite between two plain ones on the same place: the runs split around it.
+	Sprite middle, top;
+	middle.setBitmap(blue.get());
+	middle.setZ(1);
+	middle.setTone(Tone(0, 255, 0, 0));
+	top.setBitmap(red.get());
+	top.setZ(2);
+	top.setX(5);
+	frame();
+	EXPECT_EQ(at(2, 2), (Pixel{0, 255, 255, 255})) << "the toned sprite over the first run";
+	EXPECT_EQ(at(7, 5), Red) << "the second run over the toned sprite";
+	EXPECT_EQ(at(25, 5), Red);
 }
 } // namespace
