@@ -9,6 +9,9 @@ cd "$top/examples/demo"
 # The demo's scripts are kept as sources; the game reads them packed.
 mkdir -p Data
 ruby "$top/tools/pack-scripts.rb" Data/Scripts.kqdata scripts/*.rb
+# The demo draws text: the game's fallback font comes from the system's DejaVu package.
+mkdir -p Fonts
+cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf Fonts/Default.ttf
 # Without a display the window still opens, off screen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
 	echo "No display found: running off screen (SDL_VIDEODRIVER=offscreen); stop it with Ctrl+C."

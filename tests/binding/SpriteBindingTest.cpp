@@ -192,3 +192,20 @@ TEST_F(ScriptSprite, HandedOutValuesOutliveEitherSide)
 	EXPECT_LE(sharedValueCount(), before + 6) << "at most the objects a conservative mark still sees";
 }
 } // namespace
+
+namespace
+{
+TEST_F(ScriptSprite, VersionOneViewportListForgetsDisposedDrawables)
+{
+	g_apiVersion = 1;
+	EXPECT_EQ(evalRuby("$v = Viewport.new(0, 0, 10, 10); 100.times { Sprite.new($v).dispose }; $live = Sprite.new($v); nil"),
+	          "nil");
+	const VALUE children = rb_iv_get(rb_gv_get("$v"), "children");
+	ASSERT_TRUE(RB_TYPE_P(children, T_ARRAY));
+	EXPECT_EQ(RARRAY_LEN(children), 1) << "only the live one";
+	EXPECT_EQ(rb_ary_entry(children, 0), rb_gv_get("$live"));
+	g_apiVersion = 2;
+	EXPECT_EQ(evalRuby("Sprite.new($v); $v = $live = nil"), "nil");
+	EXPECT_EQ(RARRAY_LEN(children), 1) << "later versions keep no list";
+}
+} // namespace

@@ -36,7 +36,8 @@ end
 # A framed window: a viewport with a tone, whose contents scroll.
 frame = Sprite.new
 frame.bitmap = Bitmap.new(264, 164)
-frame.bitmap.fill_rect(frame.bitmap.rect, Color.new(255, 255, 255))
+frame.bitmap.fill_rect(frame.bitmap.rect, Color.new(230, 230, 240))
+frame.bitmap.fill_rect(2, 2, 260, 160, Color.new(30, 40, 60))
 frame.x, frame.y, frame.z = W - 292, H - 192, 4
 view = Viewport.new(W - 290, H - 190, 260, 160)
 view.z = 5
@@ -52,11 +53,11 @@ balls = Array.new(8) do |i|
   [s, 1 + i % 3, 1 + (i + 1) % 2]
 end
 
-label = Sprite.new(view)
-label.bitmap = Bitmap.new(400, 24)
+label = Sprite.new
+label.bitmap = Bitmap.new(264, 24)
 label.bitmap.font.size = 18
-label.bitmap.draw_text(0, 0, 400, 24, 'a viewport scrolls its sprites')
-label.y = 130
+label.bitmap.draw_text(0, 0, 264, 24, 'a viewport scrolls its sprites', 1)
+label.x, label.y, label.z = frame.x, frame.y - 26, 10
 
 limit = ENV['ZEPH_DEMO_FRAMES']&.to_i
 frame_count = 0
@@ -64,7 +65,7 @@ loop do
   t = frame_count / 60.0
   ring.each_with_index do |s, i|
     a = t + i * Math::PI / 6
-    s.x = W / 2 - 120 + (Math.cos(a) * 110).to_i
+    s.x = 150 + (Math.cos(a) * 110).to_i
     s.y = H / 2 + (Math.sin(a) * 80).to_i
     s.angle = (frame_count * 3 + i * 30) % 360
   end
