@@ -353,3 +353,23 @@ TEST_F(SpriteDraw, PlainSpritesShareDrawCallsWithoutChangingTheOrder)
 	EXPECT_EQ(at(25, 5), Red);
 }
 } // namespace
+
+namespace
+{
+TEST_F(SpriteDraw, ABitmapDestroyedUnderTheSpriteIsNoLongerDrawn)
+{
+	// Both collected in one sweep, the bitmap first: the sprite must not draw from freed memory.
+	auto bitmap = solid(8, 8, Red);
+	Sprite s;
+	s.setBitmap(bitmap.get());
+	frame();
+	EXPECT_EQ(count(Red), 64);
+	bitmap.reset();
+	frame();
+	EXPECT_EQ(count(Red), 0);
+	auto other = solid(4, 4, Red);
+	s.setBitmap(other.get());
+	frame();
+	EXPECT_EQ(count(Red), 16);
+}
+} // namespace
