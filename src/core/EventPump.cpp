@@ -374,6 +374,22 @@ void EventPump::attach(ThreadBridge &b)
 	}
 	// Installing a filter empties the queue, so it must happen before anyone else pushes.
 	SDL_SetEventFilter(&EventPump::appEventFilter, this);
+
+	// Reset here, before the render thread starts, not when the loop starts: by then the render
+	// thread may already count frames or wait for a movie it asked for.
+	moviePath.clear();
+	movieTitle.clear();
+	movieWidth = movieHeight = 0;
+	movieSkippable = false;
+	movieRequest.store(false);
+	movieDone_.store(false);
+
+	lastCounter = SDL_GetPerformanceCounter();
+	accumulatedTicks = 0;
+	fpsSum = 0;
+	frameCount = 0;
+	cursorVisible_.store(true);
+	RawInputState::shared().resetMouse();
 }
 
 void EventPump::run(ThreadBridge &b)
@@ -381,25 +397,11 @@ void EventPump::run(ThreadBridge &b)
 	if (bridge != &b)
 		attach(b);
 
-	moviePath.clear();
-	movieTitle.clear();
-	movieWidth = movieHeight = 0;
-	movieSkippable = false;
-
-	lastCounter = SDL_GetPerformanceCounter();
-	accumulatedTicks = 0;
-	fpsSum = 0;
-	frameCount = 0;
-	cursorVisible_.store(true);
-
 	Loop l(*this, b);
 	if (SDL_NumJoysticks() >= 1)
 		l.joystick = SDL_JoystickOpen(0);
 	if (b.window)
 		SDL_GetWindowSize(b.window, &l.windowWidth, &l.windowHeight);
-	RawInputState::shared().resetMouse();
-	movieRequest.store(false);
-	movieDone_.store(false);
 
 	SDL_Event e;
 	while (l.running) {

@@ -224,6 +224,7 @@ TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
 	makeBridge();
 	// The render thread's side, without a frame driver: wait until the loop has served the box.
 	bridge->terminateRequest = false;
+	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A); // held when the box comes up
 	SDL_Thread *render = SDL_CreateThread(
 	    [](void *p) {
 		    auto *pump = static_cast<EventPump *>(p);
@@ -237,6 +238,7 @@ TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
 	const std::string out = ::testing::internal::GetCapturedStdout();
 	SDL_WaitThread(render, nullptr);
 	EXPECT_NE(out.find("Something went wrong \n"), std::string::npos) << out;
+	EXPECT_FALSE(RawInputState::shared().key(SDL_SCANCODE_A)) << "nothing stays held across a box";
 }
 
 TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
@@ -347,6 +349,41 @@ TEST_F(EventPumpTest, FullscreenRequestOnlyWhenItChanges)
 	runQueued();
 	EXPECT_TRUE(pump->fullscreen());
 	EXPECT_TRUE(SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+struct MovieSeen
+{
+	std::string path, title;
+	int width = 0, height = 0;
+	bool skippable = false;
+	int calls = 0;
+};
+MovieSeen movieSeen;
+
+TEST_F(EventPumpTest, MovieRequestIsServedOnTheLoopAndReportedDone)
+{
+	makeBridge();
+	EventPump::playMovie = [](ThreadBridge &, const std::string &path, int w, int h, const std::string &title,
+	                          bool skippable) {
+		movieSeen = MovieSeen {path, title, w, h, skippable, movieSeen.calls + 1};
+	};
+	pump->requestMovie("Movies/Intro", 320, 240, "Intro", true);
+	EXPECT_FALSE(pump->movieDone());
+	runQueued();
+	EventPump::playMovie = nullptr;
+	EXPECT_TRUE(pump->movieDone());
+	EXPECT_EQ(movieSeen.calls, 1);
+	EXPECT_EQ(movieSeen.path, "Movies/Intro");
+	EXPECT_EQ(movieSeen.title, "Intro");
+	EXPECT_EQ(movieSeen.width, 320);
+	EXPECT_EQ(movieSeen.height, 240);
+	EXPECT_TRUE(movieSeen.skippable);
+
+	// Without a player the request still ends, so the waiting game goes on.
+	pump->requestMovie("Movies/Other", 0, 0, "", false);
+	runQueued();
+	EXPECT_TRUE(pump->movieDone());
+	EXPECT_EQ(movieSeen.calls, 1);
 }
 
 TEST_F(EventPumpTest, RequestsCarryTheirValues)
