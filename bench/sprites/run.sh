@@ -17,9 +17,16 @@ cp "$here/zeph.ini" "$game/zeph.ini"
 ruby "$top/tools/pack-scripts.rb" "$game/Data/Scripts.kqdata" "$here"/scripts/*.rb
 
 seconds() { sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' | tail -1; }
+# Each runtime runs twice, interleaved, and its faster run counts: the machine is shared, and a
+# burst of other work during one run should not decide the ratio.
+best() { awk -v a="$1" -v b="$2" 'BEGIN { print (a < b ? a : b) }'; }
 for n in 1000 5000 20000; do
-	ours=$(cd "$game" && ZEPH_BENCH_SPRITES=$n "$build/zeph" | tee /dev/stderr | seconds)
-	theirs=$(ZEPH_BENCH_SPRITES=$n love "$here/love" 2>/dev/null | tee /dev/stderr | seconds)
+	ours1=$(cd "$game" && ZEPH_BENCH_SPRITES=$n "$build/zeph" 2>/dev/null | seconds)
+	theirs1=$(ZEPH_BENCH_SPRITES=$n love "$here/love" 2>/dev/null | seconds)
+	ours2=$(cd "$game" && ZEPH_BENCH_SPRITES=$n "$build/zeph" 2>/dev/null | seconds)
+	theirs2=$(ZEPH_BENCH_SPRITES=$n love "$here/love" 2>/dev/null | seconds)
+	ours=$(best "$ours1" "$ours2")
+	theirs=$(best "$theirs1" "$theirs2")
 	awk -v n="$n" -v a="$ours" -v b="$theirs" \
 		'BEGIN { printf "sprites=%d  zeph %.3f s  love %.3f s  time ratio zeph/love %.2f\n", n, a, b, a / b }'
 done

@@ -43,7 +43,7 @@ void startFlash(Flashable &target, int argc, VALUE *argv)
 	int duration = 0;
 	parseArguments(argc, argv, "oi", &color, &duration);
 	const Color *flashColor = NIL_P(color) ? nullptr : getPrivateDataCheck<Color>(color, ColorType);
-	target.startFlash(flashColor, duration);
+	target.start(flashColor, duration);
 }
 
 namespace

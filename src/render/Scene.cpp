@@ -41,9 +41,11 @@ void Scene::insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from)
 
 void Scene::addElement(SceneElement &element)
 {
-	// New elements mostly sort last (the youngest among equals): no walk for them.
+	// New elements mostly sort last (the youngest among equals): no walk for them. A list that
+	// is sorted again before the next draw anyway takes every newcomer at the tail: a walk
+	// through an unsorted list would find no meaningful place and only cost time.
 	SceneElement *last = elements.back();
-	if (!orderDirty && (!last || last->sortsBefore(element)) && last != &element)
+	if (orderDirty || ((!last || last->sortsBefore(element)) && last != &element))
 	{
 		elements.append(element.link);
 		return;
@@ -53,7 +55,7 @@ void Scene::addElement(SceneElement &element)
 
 void Scene::addElementFrom(SceneElement &element, SceneElement &start)
 {
-	if (start.owner != this || !start.link.isLinked() || &start == &element)
+	if (orderDirty || start.owner != this || !start.link.isLinked() || &start == &element)
 	{
 		addElement(element);
 		return;

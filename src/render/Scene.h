@@ -1,7 +1,7 @@
 #pragma once
-// A scene keeps its elements in one list that is always in drawing order (back to front), so
-// drawing is one walk and a change of z or sort key moves only the element that changed. The
-// screen and every viewport are scenes; scenes do not own their elements.
+// A scene keeps its elements in one list in drawing order (back to front), so drawing is one
+// walk. A change of z or sort key only marks the list; it is sorted once before the next draw.
+// The screen and every viewport are scenes; scenes do not own their elements.
 #include "render/IntrusiveList.h"
 #include "render/ValueTypes.h"
 

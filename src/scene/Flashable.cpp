@@ -2,7 +2,7 @@
 
 #include "render/Color.h"
 
-void Flashable::startFlash(const Color *flash, int frames)
+void Flashable::start(const Color *flash, int frames)
 {
 	if (frames <= 0)
 		return;

@@ -12,7 +12,7 @@ public:
 
 	// A duration of 0 or less does nothing at all: a running flash goes on. Null `color` hides
 	// the object while the flash runs.
-	void startFlash(const Color *color, int duration);
+	void start(const Color *color, int duration);
 
 	// The per-update step; drawables override it to run their own update around it.
 	virtual void update() { updateFlash(); }

@@ -3,13 +3,14 @@
 
 #include "core/EngineState.h"
 #include "filesystem/FileSystem.h"
+#include "support/ChangeDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <unistd.h>
 
 namespace
 {
@@ -21,25 +22,13 @@ std::string readFile(const std::filesystem::path &p)
 	return s.str();
 }
 
+// Each test in a scratch folder of its own as the working directory, where saves land.
 class FileIntTest : public ::testing::Test
 {
 protected:
-	void SetUp() override
-	{
-		previous = std::filesystem::current_path();
-		dir = std::filesystem::temp_directory_path() /
-		      ("zeph_fileint_" + std::to_string(getpid()) + "_" +
-		       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-		std::filesystem::remove_all(dir);
-		std::filesystem::create_directories(dir);
-		std::filesystem::current_path(dir);
-	}
-	void TearDown() override
-	{
-		std::filesystem::current_path(previous);
-		std::filesystem::remove_all(dir);
-	}
-	std::filesystem::path previous, dir;
+	TempDir scratch{"zeph-fileint"};
+	ChangeDir into{scratch.path()};
+	const std::filesystem::path &dir = scratch.path();
 };
 
 TEST_F(FileIntTest, SaveThenLoadRoundTrips)

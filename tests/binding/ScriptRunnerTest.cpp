@@ -5,13 +5,14 @@
 #include "binding/BindingUtil.h"
 #include "binding/ScriptConfig.h"
 #include "binding/ScriptRunner.h"
+#include "support/ChangeDir.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
 
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 namespace
 {
@@ -123,21 +124,14 @@ TEST(ScriptErrorText, SurvivesExceptionsThatMisbehave)
 class CollectionTest : public ::testing::Test
 {
 protected:
+	// Each test in a scratch folder of its own as the working directory, where Data/ is read.
+	TempDir scratch{"zeph-collection"};
+	ChangeDir into{scratch.path()};
+
 	void SetUp() override
 	{
-		previous = std::filesystem::current_path();
-		dir = std::filesystem::temp_directory_path() /
-		      ("zeph_collection_" + std::to_string(getpid()) + "_" +
-		       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-		std::filesystem::remove_all(dir);
-		std::filesystem::create_directories(dir / "Data");
-		std::filesystem::current_path(dir);
+		scratch.mkdir("Data");
 		evalRuby("require 'zlib'");
-	}
-	void TearDown() override
-	{
-		std::filesystem::current_path(previous);
-		std::filesystem::remove_all(dir);
 	}
 	// Writes the collection made by a Ruby expression (an Array of entries).
 	void writeCollection(const std::string &entries)
@@ -164,7 +158,6 @@ protected:
 	}
 	ScriptConfig config;
 	std::string boxes;
-	std::filesystem::path previous, dir;
 };
 
 TEST_F(CollectionTest, RunsEveryScriptInOrderUnderItsTag)

@@ -171,6 +171,18 @@ TEST_P(SceneOrder, AddElementFromSearchesFromTheStart)
 	EXPECT_EQ(order(), (Names{"a", "d", "c"}));
 }
 
+TEST_P(SceneOrder, ElementsAddedAfterAKeyChangeStillDrawInOrder)
+{
+	Probe a(scene, "a", 10, 0, &log);
+	Probe b(scene, "b", 20, 0, &log);
+	b.setZ(0); // the list waits for its sort
+	Probe c(scene, "c", 5, 0, &log);
+	Probe d(scene, "d", 30, 0, &log);
+	c.removeFromScene();
+	scene.addElementFrom(c, d); // a start past its place must not strand it
+	EXPECT_EQ(order(), (Names{"b", "c", "a", "d"}));
+}
+
 INSTANTIATE_TEST_SUITE_P(ApiVersions, SceneOrder, ::testing::Values(1, 2, 3));
 
 class SceneLifetime : public ::testing::Test

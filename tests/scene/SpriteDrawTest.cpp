@@ -224,7 +224,7 @@ TEST_F(SpriteDraw, FlashHidesAndShowsOnTheRightUpdates)
 	s.setBitmap(bitmap.get());
 	auto red = [&] { return at(2, 2).r; };
 
-	s.startFlash(nullptr, 2);
+	s.start(nullptr, 2);
 	for (int update = 0; update < 3; ++update)
 	{
 		frame();
@@ -237,7 +237,7 @@ TEST_F(SpriteDraw, FlashHidesAndShowsOnTheRightUpdates)
 	const Color white(255, 255, 255, 255);
 	Bitmap *b = bitmap.get();
 	b->fillRect(IntRect{0, 0, 8, 8}, Vec4{0, 0, 0, 1});
-	s.startFlash(&white, 4);
+	s.start(&white, 4);
 	frame();
 	EXPECT_EQ(red(), 255) << "full strength until the first update";
 	s.update();
@@ -252,8 +252,8 @@ TEST_F(SpriteDraw, FlashHidesAndShowsOnTheRightUpdates)
 	EXPECT_FALSE(s.isFlashing());
 
 	// A zero duration changes nothing, not even a running flash.
-	s.startFlash(nullptr, 5);
-	s.startFlash(&white, 0);
+	s.start(nullptr, 5);
+	s.start(&white, 0);
 	EXPECT_TRUE(s.hiddenByFlash());
 }
 
@@ -351,5 +351,25 @@ TEST_F(SpriteDraw, PlainSpritesShareDrawCallsWithoutChangingTheOrder)
 	EXPECT_EQ(at(2, 2), (Pixel{0, 255, 255, 255})) << "the toned sprite over the first run";
 	EXPECT_EQ(at(7, 5), Red) << "the second run over the toned sprite";
 	EXPECT_EQ(at(25, 5), Red);
+}
+} // namespace
+
+namespace
+{
+TEST_F(SpriteDraw, ABitmapDestroyedUnderTheSpriteIsNoLongerDrawn)
+{
+	// Both collected in one sweep, the bitmap first: the sprite must not draw from freed memory.
+	auto bitmap = solid(8, 8, Red);
+	Sprite s;
+	s.setBitmap(bitmap.get());
+	frame();
+	EXPECT_EQ(count(Red), 64);
+	bitmap.reset();
+	frame();
+	EXPECT_EQ(count(Red), 0);
+	auto other = solid(4, 4, Red);
+	s.setBitmap(other.get());
+	frame();
+	EXPECT_EQ(count(Red), 16);
 }
 } // namespace

@@ -124,7 +124,7 @@ TEST_F(ViewportDraw, FlashWithoutColourHidesTheViewport)
 	Viewport v(0, 0, 50, 50);
 	Sprite s(&v);
 	s.setBitmap(bitmap.get());
-	v.startFlash(nullptr, 2);
+	v.start(nullptr, 2);
 	frame();
 	EXPECT_EQ(count(Red), 0);
 	v.update();
@@ -135,9 +135,9 @@ TEST_F(ViewportDraw, FlashWithoutColourHidesTheViewport)
 	frame();
 	EXPECT_EQ(count(Red), 100);
 	// A colour flash started over a hiding one shows the viewport again.
-	v.startFlash(nullptr, 5);
+	v.start(nullptr, 5);
 	const Color blue(0, 0, 255, 255);
-	v.startFlash(&blue, 5);
+	v.start(&blue, 5);
 	frame();
 	EXPECT_EQ(at(5, 5), Blue);
 }
