@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the sprite scene in this runtime and in LÖVE 11 (Debian package "love") one after the
 # other, headless, for N = 1,000 / 5,000 / 20,000 sprites, and prints the time ratios.
-# Usage: bench/sprites/run.sh [build dir] [frames]    (build with tools/build.sh first)
+# Usage: bench/sprites/run.sh [build dir] [frames]    (build with tools/build.sh first; the
+# target bench_sprites runs this runtime alone with the default 1,000 sprites)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
