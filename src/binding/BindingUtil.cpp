@@ -424,14 +424,3 @@ int parseArgumentList(int argc, VALUE *argv, const char *format, const Target *t
 	return index;
 }
 } // namespace binding_detail
-
-#if defined(ZEPH_ASAN)
-// Sanitizer builds: the interpreter keeps its object heap in memory the leak checker does not
-// scan, and is never torn down completely, so what it (and what binding code called from it)
-// allocated looks lost at exit. Every binary that embeds the interpreter links this file.
-extern "C" const char *__lsan_default_suppressions()
-{
-	// Records that script objects own (FileInt's stream) go with their object, when collected.
-	return "leak:libruby\nleak:openFileInt\n";
-}
-#endif

@@ -34,6 +34,13 @@ void restoreSignalStack()
 }
 } // namespace
 
+void stopInterpreter()
+{
+	rb_set_errinfo(Qnil);
+	ruby_cleanup(0);
+	restoreSignalStack();
+}
+
 bool startInterpreter(const char *argv0)
 {
 	sigaltstack(nullptr, &g_threadSignalStack);
@@ -405,10 +412,7 @@ bool ScriptHost::execute(ThreadBridge &bridge)
 	}
 	RB_GC_GUARD(failure);
 
-	// A leftover $! would make the cleanup report it as the reason the program ends.
-	rb_set_errinfo(Qnil);
-	ruby_cleanup(0);
-	restoreSignalStack();
+	stopInterpreter();
 	hostAcknowledgeTerminate();
 	setHostBridge(nullptr);
 	return !failed;

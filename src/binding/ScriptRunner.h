@@ -19,6 +19,11 @@ inline constexpr size_t kMaxScriptSize = 64u << 20;
 // False when it could not start; the caller reports it.
 bool startInterpreter(const char *argv0);
 
+// Ends the interpreter started on this thread: a leftover $! is dropped (the cleanup would report
+// it as the reason the program ends), every script object's native record is freed, and the
+// thread gets its own signal stack back.
+void stopInterpreter();
+
 // Inflates a zlib stream of at most kMaxScriptSize bytes into `out`, up to its first zero byte.
 // `buffer` only grows and is reused across scripts. False when the data does not inflate.
 bool inflateScript(const char *data, size_t size, std::string &buffer, std::string &out);

@@ -103,6 +103,9 @@ public:
 		VALUE probe = rb_define_module("Probe");
 		defineModuleFunction<probeParse>(probe, "parse");
 	}
+	// As the game host does at its end: the script objects' native records go with the interpreter,
+	// so the leak check of the sanitizer build sees any a binding fails to free.
+	void TearDown() override { stopInterpreter(); }
 };
 
 const auto *const g_env = ::testing::AddGlobalTestEnvironment(new RubyEnvironment);
