@@ -10,18 +10,22 @@
 # checks of tests/games/support/GameTest.rb first, and adds the test game_NAME that runs zeph there.
 #
 # Options: NO_SUPPORT (pack the folder's scripts alone), SCRIPTS_PATH path (where the collection
-# goes, default Data/Scripts.kqdata), TIMEOUT seconds (default 60), ARGS words... (zeph's command
-# line, such as "test" or "btest").
+# goes, default Data/Scripts.kqdata), TIMEOUT seconds (default 60), EXIT_STATUS n (the status zeph
+# must end with, default 0; 1 for a game that cannot run or whose script crashed), ARGS words...
+# (zeph's command line, such as "test" or "btest").
 find_program(ZEPH_RUBY ruby REQUIRED)
 
 function(zeph_game_test)
-  cmake_parse_arguments(GT "NO_SUPPORT" "SCRIPTS_PATH;TIMEOUT" "ARGS" ${ARGN})
+  cmake_parse_arguments(GT "NO_SUPPORT" "SCRIPTS_PATH;TIMEOUT;EXIT_STATUS" "ARGS" ${ARGN})
   get_filename_component(name ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   if(NOT GT_SCRIPTS_PATH)
     set(GT_SCRIPTS_PATH Data/Scripts.kqdata)
   endif()
   if(NOT GT_TIMEOUT)
     set(GT_TIMEOUT 60)
+  endif()
+  if(NOT GT_EXIT_STATUS)
+    set(GT_EXIT_STATUS 0)
   endif()
   set(game ${CMAKE_CURRENT_BINARY_DIR}/game)
 
@@ -54,6 +58,6 @@ function(zeph_game_test)
   add_test(NAME game_${name}
     COMMAND bash ${ZEPH_SOURCE_ROOT}/tools/run-game-test.sh $<TARGET_FILE:zeph> ${game} ${GT_TIMEOUT} ${GT_ARGS})
   math(EXPR ctestTimeout "${GT_TIMEOUT} + 30")
-  set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${ZEPH_TEST_ENV}" TIMEOUT ${ctestTimeout}
+  set_tests_properties(game_${name} PROPERTIES ENVIRONMENT "${ZEPH_TEST_ENV};ZEPH_EXPECT_STATUS=${GT_EXIT_STATUS}" TIMEOUT ${ctestTimeout}
     LABELS game)
 endfunction()

@@ -2,7 +2,8 @@
 # Runs one game test: the zeph executable in a prepared game folder, headless, then checks what it
 # left. Usage: run-game-test.sh ZEPH GAMEDIR [SECONDS [ARGUMENT...]]
 #
-# The run passes when it ends in time with status 0, no reject*.txt of the folder occurs in its
+# The run passes when it ends in time with the status ZEPH_EXPECT_STATUS (default 0; a game that
+# cannot run or whose script crashed ends with 1), no reject*.txt of the folder occurs in its
 # output, and then
 #  - every expect*.txt of the folder occurs, byte for byte, in the run's output, or, without such
 #    files,
@@ -12,6 +13,7 @@ set -uo pipefail
 zeph=$1
 game=$2
 seconds=${3:-60}
+expectStatus=${ZEPH_EXPECT_STATUS:-0}
 shift $(($# < 3 ? $# : 3))
 
 cd "$game" || exit 1
@@ -28,7 +30,7 @@ fail() {
 }
 
 [ $status -eq 124 ] && fail "no end within ${seconds}s"
-[ $status -ne 0 ] && fail "exit status $status"
+[ $status -ne "$expectStatus" ] && fail "exit status $status, expected $expectStatus"
 case $log in *"ERROR: AddressSanitizer"* | *"runtime error:"* | *"[BUG]"*) fail "sanitizer or interpreter fault" ;; esac
 
 shopt -s nullglob

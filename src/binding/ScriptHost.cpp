@@ -289,8 +289,11 @@ void showMessage(const std::string &text)
 	}
 }
 
-VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
+VALUE runGameScripts(const ScriptConfig &config, TagMap &tags, bool &failed)
 {
+	// Every early return below is a game that could not run: the caller ends the process with a
+	// failure status, so that launchers and tools do not take it for a game that was played.
+	failed = true;
 	const std::string &path = config.scriptsPath;
 	if (path.empty())
 	{
@@ -339,6 +342,7 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 	{
 		return e.toException();
 	}
+	failed = false;
 	const VALUE resetClass = scriptData()->get(ScriptData::ResetClass);
 	for (;;)
 	{
@@ -357,6 +361,7 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 		catch (const Exception &e)
 		{
 			showMessage(e.message());
+			failed = true;
 			return Qnil;
 		}
 	}
@@ -364,7 +369,7 @@ VALUE runGameScripts(const ScriptConfig &config, TagMap &tags)
 
 // -- ScriptHost ----------------------------------------------------------------------------------
 
-void ScriptHost::execute(ThreadBridge &bridge)
+bool ScriptHost::execute(ThreadBridge &bridge)
 {
 	setHostBridge(&bridge);
 	LogLine() << marked("Ruby Info: Version  :") << 30100;
@@ -376,16 +381,17 @@ void ScriptHost::execute(ThreadBridge &bridge)
 		showMessage("Failed to initialize Ruby.");
 		hostAcknowledgeTerminate();
 		setHostBridge(nullptr);
-		return;
+		return false;
 	}
 	initExceptionClasses(config.version);
 
 	TagMap tags;
 	VALUE failure = Qnil;
+	bool failed = true;
 	try
 	{
 		initBindings(config);
-		failure = runGameScripts(config, tags);
+		failure = runGameScripts(config, tags, failed);
 	}
 	catch (const ScriptError &e)
 	{
@@ -395,13 +401,21 @@ void ScriptHost::execute(ThreadBridge &bridge)
 	{
 		showMessage(e.message());
 	}
-	if (!NIL_P(failure) && !rb_obj_is_kind_of(failure, rb_eSystemExit))
-		showMessage(scriptErrorText(failure, tags));
+	// `exit` (and the window closing, which ends the scripts the same way) is a normal end; any
+	// other exception is a game that crashed.
+	if (!NIL_P(failure))
+	{
+		const bool exited = rb_obj_is_kind_of(failure, rb_eSystemExit);
+		if (!exited)
+			showMessage(scriptErrorText(failure, tags));
+		failed = !exited;
+	}
 	RB_GC_GUARD(failure);
 
 	stopInterpreter();
 	hostAcknowledgeTerminate();
 	setHostBridge(nullptr);
+	return !failed;
 }
 
 void ScriptHost::terminate() { throw ScriptInterrupt{ScriptInterrupt::Terminate}; }

@@ -35,8 +35,10 @@ bool inflateCollection(VALUE scripts);
 
 // Loads the collection into $ZEPH_SCRIPTS, inflates every entry and runs the scripts in order,
 // again from the first after each reset. Returns the exception that ended the run (nil when the
-// scripts ended normally or nothing could run; the reasons are shown as message boxes).
-VALUE runGameScripts(const ScriptConfig &config, TagMap &tags);
+// scripts ended normally or nothing could run; the reasons are shown as message boxes). `failed`
+// tells whether the game could not run: the collection was missing or did not load or decode, or
+// the engine failed during a reset.
+VALUE runGameScripts(const ScriptConfig &config, TagMap &tags, bool &failed);
 
 // The text of the script-error box for an exception caught from a script.
 std::string scriptErrorText(VALUE exception, const TagMap &tags);

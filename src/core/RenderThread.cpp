@@ -118,7 +118,7 @@ int renderThreadMain(void *data)
 	}
 
 	logVersionInfo();
-	ScriptHost::execute(bridge);
+	bridge.gameFailed = !ScriptHost::execute(bridge);
 
 	// From here on the main thread may end its loop and join this thread.
 	bridge.terminateAck.store(true, std::memory_order_release);

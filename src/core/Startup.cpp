@@ -200,7 +200,7 @@ int programMain(int argc, char **argv)
 		return 1;
 	}
 
-	const bool failed = !bridge->errorText.empty();
+	const bool failed = !bridge->errorText.empty() || bridge->gameFailed;
 	teardown(bridge);
 	return failed ? 1 : 0;
 }

@@ -66,6 +66,9 @@ struct ThreadBridge
 
 	// Text that the main thread shows in a box once the render thread has ended.
 	std::string errorText;
+	// Set by the render thread when the game could not run or a script crashed (its box is already
+	// shown); read by the main thread once it has joined the render thread, for the exit status.
+	bool gameFailed = false;
 
 	// Render thread: a start-up failure. Stores the text, ends the main loop and acknowledges
 	// termination so that the main thread does not wait for a thread that is about to end.

@@ -144,7 +144,8 @@ protected:
 		evalRuby("$log = []");
 		::testing::internal::CaptureStdout();
 		TagMap tags;
-		const VALUE exception = runGameScripts(config, tags);
+		failed = !failed; // the run must set it either way
+		const VALUE exception = runGameScripts(config, tags, failed);
 		if (caught)
 			*caught = exception;
 		if (tagsOut)
@@ -158,6 +159,8 @@ protected:
 	}
 	ScriptConfig config;
 	std::string boxes;
+	// What the last run said about the game: true when it could not run.
+	bool failed = false;
 };
 
 TEST_F(CollectionTest, RunsEveryScriptInOrderUnderItsTag)
@@ -168,6 +171,7 @@ TEST_F(CollectionTest, RunsEveryScriptInOrderUnderItsTag)
 	EXPECT_EQ(run(&caught, &tags), "[:a, \"{0000}\", :b, 1]");
 	EXPECT_TRUE(NIL_P(caught));
 	EXPECT_EQ(boxes, "");
+	EXPECT_FALSE(failed);
 	EXPECT_EQ(tags.at("{0000}"), "A");
 	EXPECT_EQ(tags.at("{0002}"), "B");
 	EXPECT_EQ(evalRuby("$ZEPH_SCRIPTS[0][3]"), "\"$log << :a << __FILE__\"");
@@ -178,6 +182,7 @@ TEST_F(CollectionTest, AnEntryWithoutTextIsADecodeErrorAndNothingRuns)
 	writeCollection("[" + entry("A", "'$log << :a'") + ", [1, 'Broken', 42]]");
 	EXPECT_EQ(run(), "[]");
 	EXPECT_EQ(boxes, "Error decoding script 1: 'Broken' \n");
+	EXPECT_TRUE(failed);
 }
 
 TEST_F(CollectionTest, ReportsUnreadableCollections)
@@ -185,16 +190,20 @@ TEST_F(CollectionTest, ReportsUnreadableCollections)
 	config.scriptsPath = "";
 	run();
 	EXPECT_EQ(boxes, "Incorrect scripts filename. \n");
+	EXPECT_TRUE(failed);
 	config.scriptsPath = "Data/None.kqdata";
 	run();
 	EXPECT_EQ(boxes, "Unable to open 'Data/None.kqdata' \n");
+	EXPECT_TRUE(failed);
 	config.scriptsPath = "Data/Scripts.kqdata";
 	writeCollection("{'not' => 'an array'}");
 	run();
 	EXPECT_EQ(boxes, "Failed to read script data \n");
+	EXPECT_TRUE(failed);
 	std::ofstream("Data/Scripts.kqdata", std::ios::binary) << "\x04\x08[\x06[\x08i";
 	run();
 	EXPECT_EQ(boxes, "Failed to read script data: marshal data too short \n");
+	EXPECT_TRUE(failed);
 }
 
 TEST_F(CollectionTest, TheFailingScriptEndsTheRunAndIsReturned)
@@ -205,6 +214,7 @@ TEST_F(CollectionTest, TheFailingScriptEndsTheRunAndIsReturned)
 	EXPECT_EQ(evalRuby("$!"), "nil") << "the host clears $! once it has the exception";
 	ASSERT_FALSE(NIL_P(caught));
 	EXPECT_EQ(rb_obj_class(caught), rb_eArgError);
+	EXPECT_FALSE(failed) << "the collection ran; the caller judges the exception";
 }
 
 TEST_F(CollectionTest, AResetRunsTheScriptsAgainOnce)
@@ -213,6 +223,7 @@ TEST_F(CollectionTest, AResetRunsTheScriptsAgainOnce)
 	VALUE caught = Qundef;
 	EXPECT_EQ(run(&caught), "[:a, :b, :a, :b]");
 	EXPECT_TRUE(NIL_P(caught));
+	EXPECT_FALSE(failed);
 }
 
 TEST_F(CollectionTest, TheRerunReadsTheCollectionAfresh)
@@ -287,5 +298,6 @@ TEST_F(ResetThroughBridge, ClosingTheWindowWhileTheKeyIsHeldEndsTheRun)
 	EXPECT_EQ(run(&caught), "[:a]");
 	EXPECT_TRUE(NIL_P(caught)) << "ends quietly, without a box";
 	EXPECT_EQ(boxes, "");
+	EXPECT_FALSE(failed) << "closing the window is a normal end";
 }
 } // namespace

@@ -123,13 +123,23 @@ protected:
 	                                                "  loop { Input.update; sleep 0.005 }\n"
 	                                                "end\n")
 	{
+		writeGame(ini, "puts 'script running'\n$stdout.flush\n" + loop);
+	}
+
+	// A game of one script, "main"; without a script the collection is empty, and the game ends
+	// by itself after its start-up.
+	void writeGame(const std::string &ini, const std::string &script = "")
+	{
 		writeFile("zeph.ini", ini);
-		writeFile("main.rb", "puts 'script running'\n$stdout.flush\n" + loop);
 		const char *source = getenv("ZEPH_SOURCE_DIR");
 		ASSERT_NE(source, nullptr);
 		fs::create_directories(dir / "Data");
-		const std::string cmd = std::string("ruby '") + source + "/tools/pack-scripts.rb' '" +
-		                        (dir / "Data/Scripts.kqdata").string() + "' '" + (dir / "main.rb").string() + "'";
+		std::string cmd = std::string("ruby '") + source + "/tools/pack-scripts.rb' '" +
+		                  (dir / "Data/Scripts.kqdata").string() + "'";
+		if (!script.empty()) {
+			writeFile("main.rb", script);
+			cmd += " '" + (dir / "main.rb").string() + "'";
+		}
 		ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
 	}
 
@@ -187,11 +197,10 @@ TEST_F(Process, UnsupportedVersionIsRefused)
 	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
 }
 
-// A machine without sound must still play the game, silently. These games have no scripts, so
-// they end by themselves after their start-up.
+// A machine without sound must still play the game, silently.
 TEST_F(Process, MissingAudioDeviceRunsSilently)
 {
-	writeFile("zeph.ini", "[Game]\n");
+	writeGame("[Game]\n");
 	const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
@@ -202,7 +211,7 @@ TEST_F(Process, MissingAudioDeviceRunsSilently)
 
 TEST_F(Process, FailingSdlAudioRunsSilently)
 {
-	writeFile("zeph.ini", "[Game]\n");
+	writeGame("[Game]\n");
 	const RunResult r = run(-1, {{"SDL_AUDIODRIVER", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
@@ -213,7 +222,7 @@ TEST_F(Process, FailingSdlAudioRunsSilently)
 TEST_F(Process, DisabledAudioOpensNoDevice)
 {
 	// With audio off nothing may even try the (broken) device.
-	writeFile("zeph.ini", "[Game]\nDisableAudio=1\n");
+	writeGame("[Game]\nDisableAudio=1\n");
 	const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "no-such-driver"}, {"SDL_AUDIODRIVER", "no-such-driver"}});
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
@@ -252,12 +261,58 @@ TEST_F(Process, IniNamedAfterTheExecutable)
 	const fs::path copy = dir / "my.game";
 	fs::copy_file(binary, copy);
 	binary = copy.string();
-	writeFile("my.ini", "[Game]\nZEPHVersion=3\n");
+	writeGame("[Game]\nZEPHVersion=3\n");
+	fs::rename(dir / "zeph.ini", dir / "my.ini");
 	const RunResult r = run(-1);
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 ExecutableFile:  my.game \n"), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("\xA1\xF9 ZEPH Version: 3 \n"), std::string::npos) << r.out;
+}
+
+} // namespace
+
+namespace
+{
+
+// Launchers and tools read the exit status: a game that could not run, or whose script crashed,
+// must not end like one that was played to its end.
+TEST_F(Process, ExitStatusTellsWhetherTheGameRan)
+{
+	struct Case
+	{
+		const char *name;
+		const char *ini;
+		const char *script; // null: no collection at all
+		std::vector<std::pair<const char *, const char *>> env;
+		int status;
+		const char *shown; // a box text (or log line) the run must leave
+	};
+	const std::vector<Case> cases = {
+	    {"ends normally", "[Game]\n", "puts 'the end'\n", {}, 0, "the end"},
+	    {"exit", "[Game]\n", "puts 'leaving'\nexit\nputs 'after exit'\n", {}, 0, "leaving"},
+	    {"exit from a frame loop", "[Game]\n", "Graphics.update\nputs 'leaving'\nexit 3\n", {}, 0, "leaving"},
+	    {"script error", "[Game]\n", "raise ArgumentError, 'broken save'\n", {}, 1,
+	     "Script 'main' line 1: ArgumentError occured.\n\nbroken save"},
+	    {"no collection", "[Game]\n", nullptr, {}, 1, "Unable to open 'Data/Scripts.kqdata'"},
+	    {"unreadable collection", "[Game]\nScripts=zeph.ini\n", "", {}, 1, "Failed to read script data"},
+	    {"interpreter fails to start", "[Game]\n", "puts 'ran anyway'\n", {{"RUBYOPT", "-rzeph_no_such_library"}}, 1,
+	     "Failed to initialize Ruby."},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		fs::remove_all(dir / "Data");
+		if (c.script)
+			writeGame(c.ini, c.script);
+		else
+			writeFile("zeph.ini", c.ini);
+		const RunResult r = run(-1, c.env);
+		ASSERT_TRUE(r.exited) << r.out;
+		EXPECT_EQ(r.status, c.status) << r.out;
+		EXPECT_NE(r.out.find(c.shown), std::string::npos) << r.out;
+		EXPECT_EQ(r.out.find("after exit"), std::string::npos) << r.out;
+		EXPECT_EQ(r.out.find("ran anyway"), std::string::npos) << r.out;
+	}
 }
 
 } // namespace
