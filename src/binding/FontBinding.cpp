@@ -1,6 +1,7 @@
 // The script class Font: text style with class-wide defaults.
 #include "binding/BindingInit.h"
 #include "binding/FontBinding.h"
+#include "binding/SharedValueBinding.h"
 #include "binding/ValueTypeBinding.h"
 #include "render/Color.h"
 #include "render/Font.h"
@@ -32,12 +33,12 @@ std::vector<std::string> fontNameList(VALUE value)
 
 namespace
 {
-// Gives a font its own colours and the script objects over them.
+// The script objects over a font's colours. They share the colours with the font, so a colour
+// kept by a script outlives a collected font, and a font outlives its colours' script objects.
 void wrapFontColors(VALUE self, Font *font)
 {
-	font->initValueObjects();
-	rb_iv_set(self, "color", wrapColor(&font->color()));
-	rb_iv_set(self, "out_color", wrapColor(&font->outColor()));
+	rb_iv_set(self, "color", wrapShared(font->colorHandle()));
+	rb_iv_set(self, "out_color", wrapShared(font->outColorHandle()));
 }
 
 // Stores a freshly made font as the receiver's. When initialize runs again on an object that has
@@ -205,9 +206,8 @@ void fontBindingInit()
 {
 	const VALUE klass = defineClass<&FontType>("Font");
 
-	Font::initDefaultColors();
-	rb_iv_set(klass, "default_color", wrapColor(&Font::defaultColor()));
-	rb_iv_set(klass, "default_out_color", wrapColor(&Font::defaultOutColor()));
+	rb_iv_set(klass, "default_color", wrapShared(Font::defaultColorHandle()));
+	rb_iv_set(klass, "default_out_color", wrapShared(Font::defaultOutColorHandle()));
 	rb_iv_set(klass, "default_name", defaultNameValue());
 
 	defineClassMethod<fontDefaultName>(klass, "default_name");

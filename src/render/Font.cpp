@@ -12,11 +12,10 @@ struct Defaults
 	std::string name = "Arial";
 	int size = 22;
 	bool bold = false, italic = false, outline = false, shadow = false, pixel = false;
-	Color color{255, 255, 255, 255};
-	Color outColor{0, 0, 0, 128};
-	// Aimed at the two values above until the scripting side takes them over.
-	Color *colorInUse = &color;
-	Color *outColorInUse = &outColor;
+	// Shared with the script's Font.default_color objects, which may outlive these defaults at
+	// interpreter cleanup or be used after them, in either order.
+	std::shared_ptr<Color> color = std::make_shared<Color>(255, 255, 255, 255);
+	std::shared_ptr<Color> outColor = std::make_shared<Color>(0, 0, 0, 128);
 };
 
 Defaults &defaults()
@@ -40,23 +39,24 @@ struct FontPrivate
 	std::string name;
 	int size;
 	bool bold, italic, outline, shadow;
-	Color *color;
-	Color *outColor;
+	// Shared with the script's Color objects over them: whichever side goes last frees them.
+	std::shared_ptr<Color> color;
+	std::shared_ptr<Color> outColor;
 	bool pixel;
-	Color ownColor, ownOutColor;
 	TTF_Font *face = nullptr;
 
 	FontPrivate(std::string name, int size)
 	    : name(std::move(name)), size(size), bold(defaults().bold), italic(defaults().italic),
-	      outline(defaults().outline), shadow(defaults().shadow), color(&ownColor), outColor(&ownOutColor),
-	      pixel(defaults().pixel), ownColor(*defaults().colorInUse), ownOutColor(*defaults().outColorInUse)
+	      outline(defaults().outline), shadow(defaults().shadow),
+	      color(std::make_shared<Color>(*defaults().color)), outColor(std::make_shared<Color>(*defaults().outColor)),
+	      pixel(defaults().pixel)
 	{
 	}
 
 	FontPrivate(const FontPrivate &o)
 	    : name(o.name), size(o.size), bold(o.bold), italic(o.italic), outline(o.outline), shadow(o.shadow),
-	      color(&ownColor), outColor(&ownOutColor), pixel(o.pixel), ownColor(*o.color), ownOutColor(*o.outColor),
-	      face(o.face)
+	      color(std::make_shared<Color>(*o.color)), outColor(std::make_shared<Color>(*o.outColor)),
+	      pixel(o.pixel), face(o.face)
 	{
 	}
 };
@@ -136,11 +136,8 @@ TTF_Font *Font::ttfFont()
 	return p->face;
 }
 
-void Font::initValueObjects()
-{
-	p->color = new Color(*p->color);
-	p->outColor = new Color(*p->outColor);
-}
+const std::shared_ptr<Color> &Font::colorHandle() const { return p->color; }
+const std::shared_ptr<Color> &Font::outColorHandle() const { return p->outColor; }
 
 bool Font::exists(const char *name)
 {
@@ -163,10 +160,12 @@ bool Font::defaultShadow() { return defaults().shadow; }
 void Font::setDefaultShadow(bool value) { defaults().shadow = value; }
 bool Font::defaultPixel() { return defaults().pixel; }
 void Font::setDefaultPixel(bool value) { defaults().pixel = value; }
-Color &Font::defaultColor() { return *defaults().colorInUse; }
-void Font::setDefaultColor(const Color &value) { defaults().colorInUse->assign(value); }
-Color &Font::defaultOutColor() { return *defaults().outColorInUse; }
-void Font::setDefaultOutColor(const Color &value) { defaults().outColorInUse->assign(value); }
+Color &Font::defaultColor() { return *defaults().color; }
+const std::shared_ptr<Color> &Font::defaultColorHandle() { return defaults().color; }
+void Font::setDefaultColor(const Color &value) { defaults().color->assign(value); }
+Color &Font::defaultOutColor() { return *defaults().outColor; }
+const std::shared_ptr<Color> &Font::defaultOutColorHandle() { return defaults().outColor; }
+void Font::setDefaultOutColor(const Color &value) { defaults().outColor->assign(value); }
 
 void Font::initDefaults(FontCache &cache)
 {
@@ -186,11 +185,4 @@ void Font::initDefaults(FontCache &cache)
 	d.name = cache.pickFirstAvailable(d.nameList);
 	d.outline = g_apiVersion > 2;
 	d.shadow = g_apiVersion == 2;
-}
-
-void Font::initDefaultColors()
-{
-	Defaults &d = defaults();
-	d.colorInUse = new Color(*d.colorInUse);
-	d.outColorInUse = new Color(*d.outColorInUse);
 }

@@ -5,6 +5,7 @@
 #include "render/Color.h"
 
 #include <SDL_ttf.h>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,8 +54,9 @@ public:
 	// FontCache::open throws.
 	TTF_Font *ttfFont();
 
-	// Moves both colours to heap objects that the script's wrappers own from now on.
-	void initValueObjects();
+	// The colours as shared objects, for script objects that must keep them alive on their own.
+	const std::shared_ptr<Color> &colorHandle() const;
+	const std::shared_ptr<Color> &outColorHandle() const;
 
 	// A registered family (not a file of the fonts folder).
 	static bool exists(const char *name);
@@ -76,16 +78,16 @@ public:
 	static bool defaultPixel();
 	static void setDefaultPixel(bool value);
 	static Color &defaultColor();
+	static const std::shared_ptr<Color> &defaultColorHandle();
 	static void setDefaultColor(const Color &value);
 	static Color &defaultOutColor();
+	static const std::shared_ptr<Color> &defaultOutColorHandle();
 	static void setDefaultOutColor(const Color &value);
 
 	// Fills the defaults of the API version, resolving the default name against the cache (whose
 	// fonts folder has been scanned). Fonts resolve names and open faces through the engine's
 	// cache (EngineState::fontCache).
 	static void initDefaults(FontCache &cache);
-	// Moves the default colours to heap objects that the script's class-level wrappers own.
-	static void initDefaultColors();
 
 private:
 	FontPrivate *p;

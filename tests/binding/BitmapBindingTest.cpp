@@ -2,6 +2,8 @@
 // version where they differ. Runs on a real GL context through the drawing test engine.
 #include "RubyTestEnvironment.h"
 
+#include "binding/SharedValueBinding.h"
+
 #include "core/EngineState.h"
 #include "render/Font.h"
 #include "support/DrawingEngine.h"
@@ -63,6 +65,29 @@ TEST_F(ScriptBitmap, FontInstances)
 	    {"f = Font.new; g = f.dup; g.color.red = 7; g.size = 40; [f.color.red, f.size == 40]",
 	     "[255.0, false]"},
 	});
+}
+
+TEST_F(ScriptBitmap, FontColoursOutliveEitherSide)
+{
+	const size_t before = sharedValueCount();
+	// Fonts collected, their colours kept by the script.
+	EXPECT_EQ(evalRuby("$kept = (1..50).map { f = Font.new; [f.color, f.out_color] }; GC.start; GC.start; "
+	                   "$kept[7][0].red = 3; [$kept[7][0].red, $kept[7][1].alpha]"),
+	          "[3.0, 128.0]");
+	// Colour objects dropped, fonts kept and drawn with.
+	EXPECT_EQ(evalRuby("$bitmaps = (1..20).map { b = Bitmap.new(24, 24); b.font.color = Color.new(255, 0, 0); "
+	                   "b.font.color; b.font.out_color; b }; GC.start; GC.start; b = $bitmaps[7]; "
+	                   "b.draw_text(b.rect, 'W', 1); "
+	                   "hits = 0; 24.times { |x| 24.times { |y| p = px(b, x, y); hits += 1 if p[0] > 0 && p[1] == 0 && p[3] > 0 } }; "
+	                   "[hits > 0, b.font.color.red]"),
+	          "[true, 255.0]");
+	EXPECT_EQ(evalRuby("$kept = nil; $bitmaps.each(&:dispose); $bitmaps = nil; GC.start; GC.start; nil"), "nil");
+	EXPECT_LE(sharedValueCount(), before + 8) << "at most the objects a conservative mark still sees";
+	// The class defaults are shared the same way: new fonts read them, scripts may hold them.
+	EXPECT_EQ(evalRuby("c = Font.default_out_color; Font.default_out_color = Color.new(1, 2, 3, 4); "
+	                   "r = [c.equal?(Font.default_out_color), Font.new.out_color.blue]; "
+	                   "Font.default_out_color = Color.new(0, 0, 0, 128); r"),
+	          "[true, 3.0]");
 }
 
 TEST_F(ScriptBitmap, FontClassDefaults)

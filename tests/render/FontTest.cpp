@@ -349,18 +349,21 @@ TEST_F(FontGame, ValueCopyAssignsColoursAndDropsTheFace)
 	EXPECT_TRUE(target.color() == Color(1, 2, 3, 4)) << "colours are copied, not shared";
 }
 
-TEST_F(FontGame, ScriptOwnedColoursAreSeparateObjects)
+TEST_F(FontGame, ColourHandlesOutliveTheFont)
 {
 	start(3);
-	Font font;
-	Color *inline_ = &font.color();
-	font.initValueObjects();
-	Color *heap = &font.color();
-	EXPECT_NE(heap, inline_);
-	EXPECT_TRUE(*heap == Color(255, 255, 255, 255));
-	font.setColor(Color(5, 6, 7, 8));
-	EXPECT_TRUE(*heap == Color(5, 6, 7, 8));
-	// The script's wrappers own the heap colours.
-	delete heap;
-	delete &font.outColor();
+	auto font = std::make_unique<Font>();
+	const std::shared_ptr<Color> color = font->colorHandle();
+	const std::shared_ptr<Color> outColor = font->outColorHandle();
+	EXPECT_EQ(color.get(), &font->color());
+	EXPECT_EQ(outColor.get(), &font->outColor());
+	font->setColor(Color(5, 6, 7, 8));
+	EXPECT_TRUE(*color == Color(5, 6, 7, 8));
+	font.reset();
+	// What a script still holds stays a usable colour after the font is gone.
+	color->setRed(9);
+	EXPECT_EQ(color->red(), 9);
+	EXPECT_TRUE(*outColor == Color(0, 0, 0, 128));
+	EXPECT_EQ(Font::defaultColorHandle().get(), &Font::defaultColor());
+	EXPECT_EQ(Font::defaultOutColorHandle().get(), &Font::defaultOutColor());
 }
