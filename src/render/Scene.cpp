@@ -1,5 +1,6 @@
 #include "render/Scene.h"
 
+#include "core/EngineState.h"
 #include "render/DrawBatch.h"
 #include "render/SceneElement.h"
 
@@ -79,13 +80,26 @@ void Scene::sortElements()
 	if (!orderDirty)
 		return;
 	orderDirty = false;
+	// The same order as sortsBefore: z plus parent z, then (API versions 2 and 3) the sort key,
+	// then age.
+	const bool byKey = g_apiVersion >= 2;
 	sortScratch.clear();
 	for (SceneElement *e : elements)
-		sortScratch.push_back(e);
-	std::stable_sort(sortScratch.begin(), sortScratch.end(),
-	                 [](const SceneElement *a, const SceneElement *b) { return a->sortsBefore(*b); });
-	for (SceneElement *e : sortScratch)
-		elements.append(e->link);
+		sortScratch.push_back(
+		    SortEntry{int64_t(e->zValue) + e->parentZValue, byKey ? e->sortKey : 0, e->stamp, e});
+	auto before = [](const SortEntry &a, const SortEntry &b) {
+		if (a.z != b.z)
+			return a.z < b.z;
+		if (a.key != b.key)
+			return a.key < b.key;
+		return a.stamp < b.stamp;
+	};
+	// Most frames move few elements past each other: an order that still holds needs no relinking.
+	if (std::is_sorted(sortScratch.begin(), sortScratch.end(), before))
+		return;
+	std::stable_sort(sortScratch.begin(), sortScratch.end(), before);
+	for (const SortEntry &entry : sortScratch)
+		elements.append(entry.element->link);
 }
 
 void Scene::broadcastGeometry()

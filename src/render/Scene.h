@@ -5,6 +5,7 @@
 #include "render/IntrusiveList.h"
 #include "render/ValueTypes.h"
 
+#include <cstdint>
 #include <vector>
 
 class SceneElement;
@@ -60,5 +61,14 @@ private:
 	friend class SceneElement;
 	void insertFrom(SceneElement &element, IntrusiveLink<SceneElement> *from);
 
-	std::vector<SceneElement *> sortScratch;
+	// The drawing-order keys copied out of the elements, so that sorting compares packed values
+	// instead of chasing a pointer into a scattered element for every comparison.
+	struct SortEntry
+	{
+		int64_t z;
+		int key;
+		uint32_t stamp;
+		SceneElement *element;
+	};
+	std::vector<SortEntry> sortScratch;
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <string>
 #include <vector>
 
@@ -128,6 +130,42 @@ TEST_P(SceneOrder, SettingTheSameZDoesNotMove)
 	b.setZ(0);
 	EXPECT_EQ(order(), (Names{"a", "b"}));
 	EXPECT_EQ(b.zCalls, 0);
+}
+
+// Many elements whose keys change between draws, as moving sprites do every frame: after each
+// re-sort every neighbour pair in drawing order must agree with the element comparison, and
+// elements that tie on z and key keep their age order.
+TEST_P(SceneOrder, ManyChangingKeysAlwaysDrawInComparisonOrder)
+{
+	std::vector<std::unique_ptr<Probe>> probes;
+	for (int i = 0; i < 300; ++i)
+		probes.push_back(std::make_unique<Probe>(scene, std::to_string(i), i % 3, (i * 37) % 11, &log));
+	uint32_t seed = 12345;
+	auto next = [&seed](int range) {
+		seed = seed * 1664525u + 1013904223u;
+		return int((seed >> 8) % uint32_t(range));
+	};
+	for (int round = 0; round < 4; ++round)
+	{
+		for (auto &p : probes)
+		{
+			if (next(2))
+				p->setSortY(next(7) - 3);
+			if (next(3) == 0)
+				p->setZ(next(5) - 2);
+			if (next(4) == 0)
+				p->setParentZ(next(3));
+		}
+		const Names drawn = order();
+		ASSERT_EQ(drawn.size(), probes.size());
+		for (size_t k = 1; k < drawn.size(); ++k)
+		{
+			const Probe &before = *probes[std::stoul(drawn[k - 1])];
+			const Probe &after = *probes[std::stoul(drawn[k])];
+			EXPECT_FALSE(after.sortsBefore(before)) << "round " << round << ": " << drawn[k] << " drawn after "
+			                                        << drawn[k - 1];
+		}
+	}
 }
 
 TEST_P(SceneOrder, SortKeyChangeMovesOnlyInLaterVersions)
