@@ -15,30 +15,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <csignal>
 
 namespace
 {
-
-// The interpreter gives the thread that runs it a signal stack of its own. The thread's runtime
-// (a sanitizer, for one) may own the stack the thread started with and free it when the thread
-// ends, so that one is put back before the thread returns.
-class SignalStackKeeper
-{
-public:
-	SignalStackKeeper() { hasOld = sigaltstack(nullptr, &old) == 0; }
-	~SignalStackKeeper()
-	{
-		if (hasOld)
-			sigaltstack(&old, nullptr);
-	}
-	SignalStackKeeper(const SignalStackKeeper &) = delete;
-	SignalStackKeeper &operator=(const SignalStackKeeper &) = delete;
-
-private:
-	stack_t old {};
-	bool hasOld = false;
-};
 
 void destroyAudioContext(ALCcontext *context)
 {
@@ -72,7 +51,6 @@ void logVersionInfo()
 int renderThreadMain(void *data)
 {
 	ThreadBridge &bridge = *static_cast<ThreadBridge *>(data);
-	SignalStackKeeper signalStack;
 
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 	SDL_GLContext context = SDL_GL_CreateContext(bridge.window);
