@@ -2,6 +2,7 @@
 
 #include "binding/BindingUtil.h"
 #include "binding/GameFiles.h"
+#include "core/ReplaceFile.h"
 
 #include <ruby/encoding.h>
 #include <SDL_rwops.h>
@@ -10,9 +11,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fcntl.h>
 #include <string>
-#include <unistd.h>
 
 namespace
 {
@@ -233,24 +232,6 @@ RB_METHOD(marshalLoad)
 	});
 }
 
-// Writes all of `data` to `fd`; false with errno set on failure.
-bool writeAll(int fd, const char *data, size_t size)
-{
-	while (size > 0)
-	{
-		const ssize_t n = write(fd, data, size);
-		if (n < 0)
-		{
-			if (errno == EINTR)
-				continue;
-			return false;
-		}
-		data += n;
-		size -= static_cast<size_t>(n);
-	}
-	return true;
-}
-
 [[noreturn]] void throwSystemError(int err, const std::string &path)
 {
 	throw ScriptError::carrying(rb_syserr_new(err, path.c_str()));
@@ -284,29 +265,10 @@ void saveData(VALUE object, const char *path)
 	if (!RB_TYPE_P(bytes, T_STRING))
 		throw ScriptError(rb_eTypeError, "Marshal.dump returned %s, not a String", rb_obj_classname(bytes));
 
-	const std::string target = path;
-	const std::string temp = target + ".tmp";
-	const int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-	if (fd < 0)
-		throwSystemError(errno, target);
-	bool ok = writeAll(fd, RSTRING_PTR(bytes), static_cast<size_t>(RSTRING_LEN(bytes))) && fsync(fd) == 0;
-	int err = errno;
-	if (close(fd) != 0 && ok)
-	{
-		ok = false;
-		err = errno;
-	}
-	if (ok && rename(temp.c_str(), target.c_str()) != 0)
-	{
-		ok = false;
-		err = errno;
-	}
+	const int err = replaceFile(path, RSTRING_PTR(bytes), static_cast<size_t>(RSTRING_LEN(bytes)));
 	RB_GC_GUARD(bytes);
-	if (!ok)
-	{
-		unlink(temp.c_str());
-		throwSystemError(err, target);
-	}
+	if (err != 0)
+		throwSystemError(err, path);
 }
 
 void fileIntBindingInit()

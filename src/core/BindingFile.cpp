@@ -2,6 +2,7 @@
 
 #include "core/LittleEndian.h"
 #include "core/LogLine.h"
+#include "core/ReplaceFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -171,32 +172,11 @@ bool writeBindingFile(const std::vector<BindingRecord> &records, int apiVersion)
 		LogLine() << "Key bindings not saved to" << name << ": too many records (" << records.size() << ")";
 		return false;
 	}
-	const std::string temporary = name + ".tmp";
 	const std::vector<uint8_t> image = serializeBindings(records, apiVersion);
-
-	FILE *file = std::fopen(temporary.c_str(), "wb");
-	if (!file)
-	{
-		LogLine() << "Failed to open" << temporary << "for writing:" << std::strerror(errno);
-		return false;
-	}
-	int error = 0;
-	auto check = [&error](bool ok) {
-		if (!ok && error == 0)
-			error = errno ? errno : EIO;
-	};
-	check(std::fwrite(image.data(), 1, image.size(), file) == image.size());
-	check(std::fflush(file) == 0);
-	// The data must be on disk before the rename makes it the only copy.
-	check(::fsync(fileno(file)) == 0);
-	check(std::fclose(file) == 0);
-	if (error == 0)
-		check(std::rename(temporary.c_str(), name.c_str()) == 0);
+	const int error = replaceFile(name, image.data(), image.size());
 	if (error == 0)
 		return true;
-
 	LogLine() << "Failed to write the key bindings to" << name << ":" << std::strerror(error);
-	std::remove(temporary.c_str());
 	return false;
 }
 

@@ -21,7 +21,13 @@ Sint64 seek(SDL_RWops *ops, Sint64 offset, int whence)
 size_t read(SDL_RWops *ops, void *buffer, size_t size, size_t count)
 {
 	SDL_RWops *in = innerOf(ops);
-	return in ? SDL_RWread(in, buffer, size, count) : 0;
+	size_t wanted;
+	if (size == 0 || __builtin_mul_overflow(size, count, &wanted))
+		return 0;
+	// Read as bytes, so that the bytes of a partial last item are known and only the rest cleared.
+	const size_t got = in ? SDL_RWread(in, buffer, 1, wanted) : 0;
+	GameStream::clearUnread(buffer, wanted, got);
+	return got / size;
 }
 
 size_t write(SDL_RWops *ops, const void *buffer, size_t size, size_t count)

@@ -2,6 +2,7 @@
 // What the two kinds of game stream share: the record's type code, its one payload pointer, and
 // the free-on-close choice. The record is filled in place, so archive lookups allocate nothing.
 #include <SDL_rwops.h>
+#include <cstring>
 
 namespace GameStream
 {
@@ -28,6 +29,15 @@ inline void fill(SDL_RWops &ops, const Operations &kind, void *payload, bool fre
 	ops.type = TypeCode;
 	ops.hidden.unknown.data1 = payload;
 	ops.hidden.unknown.data2 = freeOnClose ? &ops : nullptr;
+}
+
+// Some decoders do not look at what a read returns: past the end of a stream they would go on
+// parsing whatever the buffer held before, and a broken file could keep one busy for ever. Reads
+// that come up short therefore clear the rest of the buffer, so the decoder sees zeros and fails.
+inline void clearUnread(void *buffer, size_t wanted, size_t got)
+{
+	if (got < wanted)
+		memset(static_cast<char *>(buffer) + got, 0, wanted - got);
 }
 
 template <typename T> T *payload(SDL_RWops *ops) { return static_cast<T *>(ops->hidden.unknown.data1); }

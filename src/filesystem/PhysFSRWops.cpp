@@ -62,31 +62,32 @@ bool byteCount(size_t size, size_t count, PHYSFS_uint64 &bytes)
 	return true;
 }
 
-// A read or write of whole items through PhysFS; returns the items done, 0 on an error.
-template <typename Buffer, typename Transfer>
-size_t transfer(SDL_RWops *ops, Buffer buffer, size_t size, size_t count, Transfer physfsTransfer)
+size_t read(SDL_RWops *ops, void *buffer, size_t size, size_t count)
 {
 	PHYSFS_File *f = fileOf(ops);
 	PHYSFS_uint64 bytes;
 	if (!f || !byteCount(size, count, bytes))
 		return 0;
-	const PHYSFS_sint64 done = physfsTransfer(f, buffer, bytes);
+	const PHYSFS_sint64 done = PHYSFS_readBytes(f, buffer, bytes);
+	if (done < 0)
+		SDL_SetError("PhysFS: %s", physfsError());
+	GameStream::clearUnread(buffer, bytes, done < 0 ? 0 : static_cast<size_t>(done));
+	return done < 0 ? 0 : static_cast<size_t>(done) / size;
+}
+
+size_t write(SDL_RWops *ops, const void *buffer, size_t size, size_t count)
+{
+	PHYSFS_File *f = fileOf(ops);
+	PHYSFS_uint64 bytes;
+	if (!f || !byteCount(size, count, bytes))
+		return 0;
+	const PHYSFS_sint64 done = PHYSFS_writeBytes(f, buffer, bytes);
 	if (done < 0)
 	{
 		SDL_SetError("PhysFS: %s", physfsError());
 		return 0;
 	}
 	return static_cast<size_t>(done) / size;
-}
-
-size_t read(SDL_RWops *ops, void *buffer, size_t size, size_t count)
-{
-	return transfer(ops, buffer, size, count, PHYSFS_readBytes);
-}
-
-size_t write(SDL_RWops *ops, const void *buffer, size_t size, size_t count)
-{
-	return transfer(ops, buffer, size, count, PHYSFS_writeBytes);
 }
 
 int close(SDL_RWops *ops)

@@ -2,11 +2,14 @@
 
 #include "core/EngineState.h"
 #include "core/Exception.h"
+#include "core/ReplaceFile.h"
+#include "filesystem/ForwardRWops.h"
 #include "render/Blit.h"
 #include "render/BuiltinShaders.h"
 #include "render/Color.h"
 #include "render/Font.h"
 #include "render/GLStateCache.h"
+#include "render/ImageLoad.h"
 #include "render/Quad.h"
 #include "render/TextRaster.h"
 
@@ -196,8 +199,10 @@ bool BitmapPrivate::compose(const std::function<void()> &bindSource, Vec2i texSi
 
 bool BitmapOpenHandler::acceptFile(SDL_RWops &ops, const char *ext)
 {
-	surface = IMG_LoadTyped_RW(&ops, 1, ext);
-	return surface != nullptr;
+	surface = loadImage(ops, ext, maxSize, tooLarge);
+	SDL_RWclose(&ops);
+	// A file too large to hold ends the search: a smaller namesake would be a surprise.
+	return surface != nullptr || tooLarge;
 }
 
 // -- construction ---------------------------------------------------------------------------------
@@ -218,18 +223,10 @@ Bitmap::Bitmap(int width, int height)
 	clear();
 }
 
-// Takes the decoded surface (freed on every path) into a new target.
-void Bitmap::loadSurface(SDL_Surface *surface, const char *tooLargeFormat)
+// Takes the decoded surface, in the bitmaps' pixel format and within the size limit (freed on
+// every path), into a new target.
+void Bitmap::loadSurface(SDL_Surface *surface)
 {
-	surface = toABGR8888(surface);
-	if (!surface)
-		throw Exception(Exception::SDLError, "Error converting image: %s", SDL_GetError());
-	const int max = maxTextureSize();
-	if (surface->w > max || surface->h > max)
-	{
-		SDL_FreeSurface(surface);
-		throw Exception(Exception::SDLError, tooLargeFormat, max, max);
-	}
 	try
 	{
 		initTarget(surface->w, surface->h);
@@ -249,28 +246,33 @@ void Bitmap::loadSurface(SDL_Surface *surface, const char *tooLargeFormat)
 
 Bitmap::Bitmap(const char *path)
 {
-	BitmapOpenHandler handler;
+	BitmapOpenHandler handler(maxTextureSize());
 	g_state->fileSystem().openWithHandler(handler, path);
+	if (handler.tooLarge)
+		throw Exception(Exception::SDLError, "Can't load large bitmap.");
 	if (!handler.surface)
 		throw Exception(Exception::SDLError, "Failed to load image '%s': %s", path, IMG_GetError());
-	loadSurface(handler.surface, "Can't load large bitmap.");
+	loadSurface(handler.surface);
 }
 
 Bitmap::Bitmap(const void *data, int size, const char *type)
 {
 	SDL_Surface *surface = nullptr;
+	bool tooLarge = false;
+	const int max = maxTextureSize();
 	if (data && size > 0)
 	{
-		SDL_RWops *ops = SDL_RWFromConstMem(data, size);
-		if (ops)
-		{
-			surface = IMG_LoadTyped_RW(ops, 0, type);
-			SDL_RWclose(ops);
-		}
+		// Through a game stream, which reads zeros past the end rather than leaving stale bytes.
+		SDL_RWops ops;
+		ForwardRWops::fill(ops, SDL_RWFromConstMem(data, size), false);
+		surface = loadImage(ops, type, max, tooLarge);
+		SDL_RWclose(&ops);
 	}
+	if (tooLarge)
+		throw Exception(Exception::SDLError, "Failed to load large bitmap.\nMax Size Supported: %dx%d", max, max);
 	if (!surface)
 		throw Exception(Exception::SDLError, "Failed to load image from memory.");
-	loadSurface(surface, "Failed to load large bitmap.\nMax Size Supported: %dx%d");
+	loadSurface(surface);
 }
 
 Bitmap::Bitmap(const Bitmap &other) : Disposable()
@@ -613,27 +615,52 @@ void Bitmap::markDrawn()
 	p->changedOnGpu();
 }
 
+namespace
+{
+// A write-only stream that appends to `bytes`; closing it frees the record, not the bytes.
+SDL_RWops *growingMemoryStream(std::vector<char> &bytes)
+{
+	SDL_RWops *ops = SDL_AllocRW();
+	if (!ops)
+		return nullptr;
+	ops->size = [](SDL_RWops *o) { return Sint64(static_cast<std::vector<char> *>(o->hidden.unknown.data1)->size()); };
+	ops->seek = [](SDL_RWops *o, Sint64 offset, int whence) -> Sint64 {
+		// Encoders ask where they are; only that is answered.
+		const auto *v = static_cast<std::vector<char> *>(o->hidden.unknown.data1);
+		return offset == 0 && (whence == RW_SEEK_CUR || whence == RW_SEEK_END) ? Sint64(v->size())
+		                                                                       : SDL_SetError("Stream cannot seek");
+	};
+	ops->read = [](SDL_RWops *, void *, size_t, size_t) -> size_t { return 0; };
+	ops->write = [](SDL_RWops *o, const void *data, size_t size, size_t count) -> size_t {
+		auto *v = static_cast<std::vector<char> *>(o->hidden.unknown.data1);
+		size_t bytes;
+		if (__builtin_mul_overflow(size, count, &bytes))
+			return 0;
+		v->insert(v->end(), static_cast<const char *>(data), static_cast<const char *>(data) + bytes);
+		return count;
+	};
+	ops->close = [](SDL_RWops *o) {
+		SDL_FreeRW(o);
+		return 0;
+	};
+	ops->hidden.unknown.data1 = &bytes;
+	return ops;
+}
+} // namespace
+
 void Bitmap::savePng(const char *path)
 {
 	checkDisposed();
 	if (!path)
 		return;
 	SDL_Surface *s = pixelSurface();
-	// Written beside the target and renamed over it, so a failed write never destroys an older
-	// file of that name.
-	const std::string temp = std::string(path) + ".part";
-	if (IMG_SavePNG(s, temp.c_str()) != 0)
-	{
-		const std::string error = IMG_GetError();
-		std::remove(temp.c_str());
-		throw Exception(Exception::SDLError, "Failed to save '%s': %s", path, error.c_str());
-	}
-	if (std::rename(temp.c_str(), path) != 0)
-	{
-		const std::string error = strerror(errno);
-		std::remove(temp.c_str());
-		throw Exception(Exception::SDLError, "Failed to save '%s': %s", path, error.c_str());
-	}
+	std::vector<char> png;
+	SDL_RWops *out = growingMemoryStream(png);
+	const bool encoded = out && IMG_SavePNG_RW(s, out, 1) == 0;
+	if (!encoded)
+		throw Exception(Exception::SDLError, "Failed to save '%s': %s", path, IMG_GetError());
+	if (const int err = replaceFile(path, png.data(), png.size()))
+		throw Exception(Exception::SDLError, "Failed to save '%s': %s", path, strerror(err));
 }
 
 // -- text -----------------------------------------------------------------------------------------

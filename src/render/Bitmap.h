@@ -111,7 +111,7 @@ protected:
 private:
 	friend struct BitmapPrivate;
 	void initTarget(int width, int height);
-	void loadSurface(SDL_Surface *surface, const char *tooLargeFormat);
+	void loadSurface(SDL_Surface *surface);
 	void drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight, float opacity,
 	                     bool smooth, int align);
 
@@ -121,6 +121,9 @@ private:
 // The file system hands each candidate file to this until one decodes.
 struct BitmapOpenHandler : FileSystem::OpenHandler
 {
+	explicit BitmapOpenHandler(int maxSize) : maxSize(maxSize) {}
+	int maxSize;
 	SDL_Surface *surface = nullptr;
+	bool tooLarge = false;
 	bool acceptFile(SDL_RWops &ops, const char *ext) override;
 };

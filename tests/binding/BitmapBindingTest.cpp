@@ -180,7 +180,7 @@ TEST_F(ScriptBitmap, DrawingMethodsAndResults)
 	    {"Bitmap.new(2, 2).clear.class", "Bitmap"},
 	    {"Bitmap.new(2, 2).get_pixel(0)", "ArgumentError: wrong number of arguments"},
 	    {"Bitmap.new(2, 2).save_png('/nonexistent-dir/x.png')",
-	     "SDLError: Failed to save '/nonexistent-dir/x.png': Couldn't open /nonexistent-dir/x.png.part"},
+	     "SDLError: Failed to save '/nonexistent-dir/x.png': No such file or directory"},
 	});
 }
 

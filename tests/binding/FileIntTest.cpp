@@ -53,6 +53,9 @@ TEST_F(FileIntTest, FailingSaveLeavesTheOldFileIntact)
 TEST_F(FileIntTest, SaveIntoAMissingFolderRaisesErrno)
 {
 	EXPECT_EQ(evalRuby("save_data(1, 'no/such/dir/x.dat')"), "Errno::ENOENT: No such file or directory - no/such/dir/x.dat");
+	// The error is that of the path the script gave, never one of the file written on the way.
+	EXPECT_EQ(evalRuby("Dir.mkdir('Save02'); save_data(1, 'Save02')"), "Errno::EISDIR: Is a directory - Save02");
+	EXPECT_EQ(evalRuby("save_data(1, '/proc/version')"), "Errno::EACCES: Permission denied - /proc/version");
 	EXPECT_EQ(evalRuby("save_data(1, \"a\\0b\")"), "ArgumentError: string contains null byte");
 	EXPECT_EQ(evalRuby("save_data(1, :name)"), "TypeError: Argument 1: Expected string");
 }

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -214,14 +216,23 @@ TEST_F(BindingFileTest, FailedWriteKeepsTheOldFile)
 	ASSERT_TRUE(writeBindingFile(old, 1));
 	const std::vector<uint8_t> before = readFile("settings.cfg1");
 
-	// A directory where the temporary file must go makes every write fail.
-	fs::create_directory("settings.cfg1.tmp");
-	EXPECT_FALSE(writeBindingFile(defaultBindings(1), 1));
-	EXPECT_FALSE(saveBindings(defaultBindings(1), 1));
+	// The folder has room for the old file but not for the new one, as on a full disk.
+	{
+		rlimit saved{};
+		getrlimit(RLIMIT_FSIZE, &saved);
+		rlimit limited = saved;
+		limited.rlim_cur = before.size();
+		void (*handler)(int) = signal(SIGXFSZ, SIG_IGN);
+		setrlimit(RLIMIT_FSIZE, &limited);
+		EXPECT_FALSE(writeBindingFile(defaultBindings(1), 1));
+		EXPECT_FALSE(saveBindings(defaultBindings(1), 1));
+		setrlimit(RLIMIT_FSIZE, &saved);
+		signal(SIGXFSZ, handler);
+	}
 	EXPECT_EQ(readFile("settings.cfg1"), before);
 	EXPECT_EQ(loadBindings(1), old);
+	EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 1) << "no temporary file left";
 
-	fs::remove("settings.cfg1.tmp");
 	EXPECT_TRUE(saveBindings(defaultBindings(1), 1));
 	EXPECT_EQ(loadBindings(1), defaultBindings(1));
 }

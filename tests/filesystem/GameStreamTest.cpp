@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 using fstest::readAll;
@@ -122,6 +123,26 @@ TEST(GameStreams, ForwardPassesEverythingToItsStream)
 	EXPECT_EQ(SDL_RWseek(owned, 6, RW_SEEK_SET), 6);
 	EXPECT_EQ(readAll(*owned), "world");
 	EXPECT_EQ(SDL_RWclose(owned), 0); // closes the inner stream and frees the record
+}
+
+// A read past the end reports what it got and leaves zeros, not stale bytes, in the rest of the
+// buffer: decoders that ignore short reads then see a broken file instead of parsing old data.
+TEST_F(PhysFSStream, ShortReadsClearTheRestOfTheBuffer)
+{
+	SDL_RWops forward{};
+	ForwardRWops::fill(forward, SDL_RWFromConstMem("0123456789", 10), false);
+	for (SDL_RWops *stream : {&ops, &forward})
+	{
+		char buf[16];
+		memset(buf, 'x', sizeof buf);
+		SDL_RWseek(stream, 6, RW_SEEK_SET);
+		EXPECT_EQ(SDL_RWread(stream, buf, 1, 12), 4u);
+		EXPECT_EQ(std::string(buf, 16), std::string("6789") + std::string(8, '\0') + "xxxx");
+		memset(buf, 'x', sizeof buf);
+		EXPECT_EQ(SDL_RWread(stream, buf, 8, 1), 0u); // at the end
+		EXPECT_EQ(std::string(buf, 9), std::string(8, '\0') + "x");
+	}
+	SDL_RWclose(&forward);
 }
 
 TEST(RWopsIoTest, MissingFileIsAnSDLError)

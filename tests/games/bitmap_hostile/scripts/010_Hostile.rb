@@ -1,0 +1,51 @@
+# Broken and oversized image files are refused quickly, from game files and from bytes in memory,
+# without the decoder allocating what their headers claim.
+
+def peak_memory_kb
+  File.read('/proc/self/status')[/^VmHWM:\s+(\d+)/, 1].to_i
+end
+
+def timed
+  start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
+  yield
+  Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
+end
+
+# name => [the error of a game file, the error of the same bytes in memory]
+large = "Failed to load large bitmap.\nMax Size Supported: "
+cases = {
+  'png_hang.png' => [/^Failed to load image 'Graphics\/Pictures\/png_hang'/, /^Failed to load image from memory\.$/],
+  'huge.png' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/],
+  'fake.bmp' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/],
+  'tall.bmp' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/]
+}
+
+cases.each do |file, (from_file, from_memory)|
+  name = File.basename(file, '.*')
+  seconds = timed do
+    e = check_raises(SDLError) { Bitmap.new("Graphics/Pictures/#{name}") }
+    check(e.message =~ from_file, "#{file} from the game folder: #{e.message.inspect}")
+  end
+  check(seconds < 1.0, "#{file} from the game folder took #{seconds} s")
+
+  bytes = File.binread("Graphics/Pictures/#{file}")
+  seconds = timed do
+    e = check_raises(SDLError) { Bitmap.new(bytes, bytes.bytesize, File.extname(file)[1..]) }
+    check(e.message =~ from_memory, "#{file} from memory: #{e.message.inspect}")
+  end
+  check(seconds < 1.0, "#{file} from memory took #{seconds} s")
+end
+
+peak = peak_memory_kb
+check(peak > 0 && peak < 1024 * 1024, "peak memory #{peak} kB")
+
+# A good image still loads from memory, whole.
+good = Bitmap.new(4, 3)
+good.fill_rect(0, 0, 4, 3, Color.new(10, 200, 30))
+good.save_png('good.png')
+bytes = File.binread('good.png')
+copy = Bitmap.new(bytes, bytes.bytesize, 'png')
+check_equal([4, 3], [copy.width, copy.height], 'good image size')
+check_equal([10, 200, 30, 255], [copy.get_pixel(3, 2).red, copy.get_pixel(3, 2).green,
+                                 copy.get_pixel(3, 2).blue, copy.get_pixel(3, 2).alpha].map(&:to_i))
+finish_test

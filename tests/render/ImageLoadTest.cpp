@@ -1,0 +1,156 @@
+#include "render/ImageLoad.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+using Bytes = std::vector<uint8_t>;
+
+void putBE16(Bytes &b, size_t at, uint32_t v) { b[at] = uint8_t(v >> 8); b[at + 1] = uint8_t(v); }
+void putBE32(Bytes &b, size_t at, uint32_t v) { putBE16(b, at, v >> 16); putBE16(b, at + 2, v); }
+void putLE16(Bytes &b, size_t at, uint32_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
+void putLE32(Bytes &b, size_t at, uint32_t v) { putLE16(b, at, v); putLE16(b, at + 2, v >> 16); }
+void put(Bytes &b, size_t at, const char *s) { memcpy(b.data() + at, s, strlen(s)); }
+
+Bytes png(uint32_t w, uint32_t h)
+{
+	Bytes b(33);
+	put(b, 0, "\x89PNG\r\n\x1a\n");
+	putBE32(b, 8, 13);
+	put(b, 12, "IHDR");
+	putBE32(b, 16, w);
+	putBE32(b, 20, h);
+	return b;
+}
+
+Bytes bmp(uint32_t headerSize, int32_t w, int32_t h)
+{
+	Bytes b(54);
+	put(b, 0, "BM");
+	putLE32(b, 14, headerSize);
+	if (headerSize == 12)
+	{
+		putLE16(b, 18, uint32_t(w));
+		putLE16(b, 20, uint32_t(h));
+	}
+	else
+	{
+		putLE32(b, 18, uint32_t(w));
+		putLE32(b, 22, uint32_t(h));
+	}
+	return b;
+}
+
+// A logical screen, a global colour table of two entries, a graphic control extension and the
+// first frame's descriptor.
+Bytes gif(uint32_t w, uint32_t h, uint32_t frameW = 1, uint32_t frameH = 1)
+{
+	Bytes b(13 + 6 + 8 + 10);
+	put(b, 0, "GIF89a");
+	putLE16(b, 6, w);
+	putLE16(b, 8, h);
+	b[10] = 0x80;
+	b[19] = 0x21, b[20] = 0xF9, b[21] = 4, b[26] = 0;
+	b[27] = 0x2C;
+	putLE16(b, 28, 2); // left
+	putLE16(b, 32, frameW);
+	putLE16(b, 34, frameH);
+	return b;
+}
+
+// SOI, an APP0 segment of 16 bytes, a DQT segment, then a baseline frame header.
+Bytes jpeg(uint32_t w, uint32_t h, uint8_t frameMarker = 0xC0)
+{
+	Bytes b(2 + 18 + 6 + 19);
+	b[0] = 0xFF, b[1] = 0xD8;
+	b[2] = 0xFF, b[3] = 0xE0;
+	putBE16(b, 4, 16);
+	b[20] = 0xFF, b[21] = 0xDB;
+	putBE16(b, 22, 4);
+	b[26] = 0xFF, b[27] = frameMarker;
+	putBE16(b, 28, 17);
+	b[30] = 8;
+	putBE16(b, 31, h);
+	putBE16(b, 33, w);
+	return b;
+}
+
+Bytes webpX(uint32_t w, uint32_t h)
+{
+	Bytes b(30);
+	put(b, 0, "RIFF");
+	put(b, 8, "WEBP");
+	put(b, 12, "VP8X");
+	putLE16(b, 24, (w - 1) & 0xFFFF);
+	b[26] = uint8_t((w - 1) >> 16);
+	putLE16(b, 27, (h - 1) & 0xFFFF);
+	b[29] = uint8_t((h - 1) >> 16);
+	return b;
+}
+
+Bytes tga(uint32_t w, uint32_t h)
+{
+	Bytes b(18);
+	b[2] = 2;
+	putLE16(b, 12, w);
+	putLE16(b, 14, h);
+	return b;
+}
+
+Bytes cut(Bytes b, size_t n)
+{
+	b.resize(n);
+	return b;
+}
+
+struct SizeCase
+{
+	const char *label;
+	Bytes bytes;
+	const char *ext;
+	int64_t width, height; // -1: no size
+};
+
+class DeclaredImageSize : public testing::TestWithParam<SizeCase>
+{
+};
+
+TEST_P(DeclaredImageSize, ReadsTheHeaderOnly)
+{
+	const SizeCase &c = GetParam();
+	const auto size = declaredImageSize(c.bytes.data(), c.bytes.size(), c.ext);
+	if (c.width < 0)
+	{
+		EXPECT_FALSE(size.has_value());
+		return;
+	}
+	ASSERT_TRUE(size.has_value());
+	EXPECT_EQ(size->width, c.width);
+	EXPECT_EQ(size->height, c.height);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DeclaredImageSize,
+    testing::Values(SizeCase{"png", png(30000, 30000), "png", 30000, 30000},
+                    SizeCase{"pngBig", png(0xFFFFFFFF, 2), "png", 0xFFFFFFFF, 2},
+                    SizeCase{"pngCut", cut(png(3, 4), 20), "png", -1, -1},
+                    SizeCase{"bmp", bmp(40, 30000, 30000), "bmp", 30000, 30000},
+                    SizeCase{"bmpTopDown", bmp(124, 5, -184549393), "bmp", 5, 184549393},
+                    SizeCase{"bmpCore", bmp(12, 640, 480), "bmp", 640, 480},
+                    SizeCase{"bmpCut", cut(bmp(40, 1, 1), 24), "bmp", -1, -1},
+                    SizeCase{"gif", gif(65535, 7), "gif", 65535, 7},
+                    SizeCase{"gifFrame", gif(55, 0, 65535, 65535), "gif", 65537, 65535},
+                    SizeCase{"jpeg", jpeg(4000, 3000), "jpg", 4000, 3000},
+                    SizeCase{"jpegProg", jpeg(20, 10, 0xC2), "jpg", 20, 10},
+                    SizeCase{"jpegCut", cut(jpeg(20, 10), 30), "jpg", -1, -1},
+                    SizeCase{"webp", webpX(20000, 3), "webp", 20000, 3},
+                    SizeCase{"tga", tga(100, 200), "TGA", 100, 200},
+                    SizeCase{"tgaNoHint", tga(100, 200), "png", -1, -1},
+                    SizeCase{"garbage", Bytes(64, 0x41), "png", -1, -1},
+                    SizeCase{"empty", Bytes(), "png", -1, -1}),
+    [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.label); });
+} // namespace
