@@ -8,13 +8,14 @@
 
 namespace
 {
-// The cell count of valid sizes, or -1 when a size is negative or the product leaves the signed
-// 32-bit range. Computed in 64 bits: each factor is below 2^31, and the running product is
-// tested before the next multiplication, so nothing can wrap. A zero size makes the product 0
+// The cell count of valid sizes, or -1 when a size is negative or the table could not be saved:
+// its serialised form, header and two bytes a cell, is one string, whose length Marshal writes as
+// a signed 32-bit number. Computed in 64 bits: each factor is below 2^31, and the running product
+// is tested before the next multiplication, so nothing can wrap. A zero size makes the product 0
 // whatever the others are.
 int64_t cellCount(int64_t x, int64_t y, int64_t z)
 {
-	constexpr int64_t limit = std::numeric_limits<int32_t>::max();
+	constexpr int64_t limit = (std::numeric_limits<int32_t>::max() - Table::HeaderLength) / 2;
 	if (x < 0 || y < 0 || z < 0)
 		return -1;
 	if (x == 0 || y == 0 || z == 0)

@@ -194,6 +194,11 @@ TEST_F(ValueTypeBinding, TableIndexingSizesAndCells)
 	    {"Table.new(65536, 65536)", "ArgumentError: Table: bad size (65536, 65536, 1)"},
 	    {"Table.new(50000, 50000, 0).xsize", "50000"},
 	    {"t = Table.new(2); t.resize(2**16, 2**15); t.xsize", "ArgumentError: Table: bad size (65536, 32768, 1)"},
+	    // A table must stay savable: its dumped string (20 bytes and two a cell) fits Marshal's
+	    // 32-bit length, so 1,073,741,813 cells is the most.
+	    {"Table.new(1073741823)", "ArgumentError: Table: bad size (1073741823, 1, 1)"},
+	    {"Table.new(1073741814)", "ArgumentError: Table: bad size (1073741814, 1, 1)"},
+	    {"t = Table.new(2); t.resize(2, 536870907); t.xsize", "ArgumentError: Table: bad size (2, 536870907, 1)"},
 	    // 2**32 + 1 cuts to 1 in 32 bits.
 	    {"Table.new(2**32 + 1).xsize", "1"},
 	    {"Table.new(3)[2**70]", "RangeError: bignum too big to convert into `long long'"},
