@@ -122,9 +122,8 @@ void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed)
 		}
 	}
 
-	const bool v1 = config.version == 1;
 	if (config.windowWidth < 1)
-		config.windowWidth = v1 ? 640 : 544;
+		config.windowWidth = defaultWindowWidth(config.version);
 	if (config.windowHeight < 1)
-		config.windowHeight = v1 ? 480 : 416;
+		config.windowHeight = defaultWindowHeight(config.version);
 }

@@ -99,6 +99,7 @@ int renderThreadMain(void *data)
 	bridge.gameFailed = !ScriptHost::execute(bridge);
 
 	// From here on the main thread may end its loop and join this thread.
+	bridge.scriptsEnded.store(true, std::memory_order_release);
 	bridge.terminateAck.store(true, std::memory_order_release);
 	bridge.eventPump->requestQuit();
 

@@ -23,6 +23,61 @@ namespace
 constexpr int TerminatePolls = 50;
 constexpr int TerminatePollMs = 5;
 
+// Waits at most the shutdown budget for `flag`.
+bool awaitWithinBudget(const std::atomic<bool> &flag)
+{
+	for (int i = 0; i < TerminatePolls && !flag.load(std::memory_order_acquire); ++i)
+		SDL_Delay(TerminatePollMs);
+	return flag.load(std::memory_order_acquire);
+}
+
+// The render thread may still use the bridge, the window and the libraries, so nothing is freed
+// and nothing shared is flushed: the process just ends.
+[[noreturn]] void endWithoutTeardown()
+{
+	LogLine() << marked("The game did not stop in time; ending the process.");
+	_exit(0);
+}
+
+// SIGHUP and SIGQUIT (a closed terminal, Ctrl+\) end the game like SIGTERM does: they are handed
+// to the SIGTERM handler of SDL, which turns them into the window's close. Without that handler
+// in place they keep their own meaning.
+void forwardAsTerminate(int) { kill(getpid(), SIGTERM); }
+
+void treatHangupAndQuitAsTerminate()
+{
+	struct sigaction term = {};
+	if (sigaction(SIGTERM, nullptr, &term) != 0 || term.sa_handler == SIG_DFL || term.sa_handler == SIG_IGN)
+		return;
+	struct sigaction forward = {};
+	forward.sa_handler = forwardAsTerminate;
+	sigemptyset(&forward.sa_mask);
+	forward.sa_flags = SA_RESTART;
+	sigaction(SIGHUP, &forward, nullptr);
+	sigaction(SIGQUIT, &forward, nullptr);
+}
+
+// The window at the configured size, or at the version's default size when the display cannot
+// have one that large: a window size in the ini file is a wish, not a reason not to play.
+SDL_Window *openWindow(GameConfig &config, Uint32 flags)
+{
+	auto create = [&] {
+		return SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+		                        config.windowWidth, config.windowHeight, flags);
+	};
+	SDL_Window *window = create();
+	const int width = defaultWindowWidth(config.version), height = defaultWindowHeight(config.version);
+	if (window || (config.windowWidth == width && config.windowHeight == height))
+		return window;
+	char text[256];
+	snprintf(text, sizeof(text), "A window of %dx%d is not possible (%s); using %dx%d.", config.windowWidth,
+	         config.windowHeight, SDL_GetError(), width, height);
+	LogLine() << marked(text);
+	config.windowWidth = width;
+	config.windowHeight = height;
+	return create();
+}
+
 void teardown(ThreadBridge *bridge)
 {
 	if (bridge->audioDevice)
@@ -104,8 +159,7 @@ ThreadBridge *runGame(GameConfig &config)
 	Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS;
 	if (config.resizableWindow)
 		flags |= SDL_WINDOW_RESIZABLE;
-	SDL_Window *window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-	                                      config.windowWidth, config.windowHeight, flags);
+	SDL_Window *window = openWindow(config, flags);
 	if (!window) {
 		showFatalError(marked("Error creating window: ") + SDL_GetError());
 		return nullptr;
@@ -145,16 +199,10 @@ ThreadBridge *runGame(GameConfig &config)
 	}
 
 	bridge->terminateRequest.store(true, std::memory_order_release);
-	for (int i = 0; i < TerminatePolls && !bridge->terminateAck.load(std::memory_order_acquire); ++i)
-		SDL_Delay(TerminatePollMs);
-	if (!bridge->terminateAck.load(std::memory_order_acquire)) {
-		// The scripts are between two check points. The render thread may still use the bridge,
-		// the window and the libraries, so nothing is freed: the process just ends.
-		LogLine() << marked("The game did not stop in time; ending the process.");
-		fflush(stdout);
-		fflush(stderr);
-		_exit(0);
-	}
+	// First the scripts must reach a check point; then they get as long again to unwind (a script
+	// may rescue the exit and go on, or sleep in an ensure). The teardown after them is ours.
+	if (!awaitWithinBudget(bridge->terminateAck) || !awaitWithinBudget(bridge->scriptsEnded))
+		endWithoutTeardown();
 	if (bridge->renderThread)
 		SDL_WaitThread(bridge->renderThread, nullptr);
 	bridge->renderThread = nullptr;
@@ -190,6 +238,7 @@ int programMain(int argc, char **argv)
 
 	if (!initSubsystems(config))
 		return 1;
+	treatHangupAndQuitAsTerminate();
 
 	ThreadBridge *bridge = runGame(config);
 	if (!bridge) {

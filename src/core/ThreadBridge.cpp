@@ -17,6 +17,7 @@ void ThreadBridge::setStartupError(const std::string &text)
 	errorText = text;
 	if (eventPump)
 		eventPump->requestQuit();
+	scriptsEnded.store(true, std::memory_order_release);
 	terminateAck.store(true, std::memory_order_release);
 }
 

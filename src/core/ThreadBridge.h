@@ -33,6 +33,9 @@ struct ThreadBridge
 	std::atomic<bool> terminateRequest {false};
 	// Set by the render thread once it has honoured the request, or has ended.
 	std::atomic<bool> terminateAck {false};
+	// Set by the render thread once no script code can run any more (the interpreter has ended,
+	// or never started); what is left of its end is the engine's own teardown.
+	std::atomic<bool> scriptsEnded {false};
 	// F12: set by the main thread, cleared by the render thread when it resets.
 	std::atomic<bool> resetRequest {false};
 	// Cleared while F12 is held, so that a reset waits for the key to be let go.

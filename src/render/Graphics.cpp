@@ -19,6 +19,8 @@
 #include "render/TargetPool.h"
 #include "binding/ScriptHost.h"
 
+#include <unistd.h>
+
 
 namespace
 {
@@ -58,6 +60,9 @@ struct Graphics::Private
 	DisposableList liveObjects;
 	bool backgroundExec = true;
 	EventPump *messageBoxPump = nullptr;
+	// The process that owns the render thread and its GL context. A child forked from a script
+	// has neither: every frame there would wait for ever on a driver that is not running.
+	const pid_t ownerProcess = getpid();
 
 	Private(ThreadBridge &bridge)
 		: screenSize(defaultScreenSize()), windowSize{bridge.config.windowWidth, bridge.config.windowHeight},
@@ -121,6 +126,12 @@ struct Graphics::Private
 		bridge.rendezvous.parkRenderThread();
 		SDL_GL_MakeCurrent(bridge.window, glContext);
 		limiter.requestReset();
+	}
+
+	void requireOwnProcess()
+	{
+		if (getpid() != ownerProcess)
+			throw Exception(Exception::ZEPHError, "Graphics cannot be used in a forked process.");
 	}
 
 	void checkRequests()
@@ -289,6 +300,7 @@ ScreenScene &Graphics::screen() { return p->screen; }
 
 void Graphics::update()
 {
+	p->requireOwnProcess();
 	p->pump().emitPendingSignals();
 	p->checkRequests();
 	p->pausePoint();
@@ -311,6 +323,7 @@ void Graphics::update()
 
 void Graphics::freeze()
 {
+	p->requireOwnProcess();
 	if (p->frozen)
 		return;
 	p->frozen = true;
@@ -321,6 +334,7 @@ void Graphics::freeze()
 
 void Graphics::transition(int frames, Bitmap *transitionMap, int vague)
 {
+	p->requireOwnProcess();
 	p->pausePoint();
 	if (!p->frozen)
 		return;
@@ -331,6 +345,7 @@ void Graphics::transition(int frames, Bitmap *transitionMap, int vague)
 
 void Graphics::transitionFromFile(int frames, const char *fileName, int vague)
 {
+	p->requireOwnProcess();
 	p->pausePoint();
 	if (!p->frozen)
 		return;
@@ -343,6 +358,7 @@ void Graphics::transitionFromFile(int frames, const char *fileName, int vague)
 
 void Graphics::fadeout(int frames)
 {
+	p->requireOwnProcess();
 	gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 	const int start = p->brightness;
 	for (int k = frames - 1; k >= 0; --k)
@@ -354,6 +370,7 @@ void Graphics::fadeout(int frames)
 
 void Graphics::fadein(int frames)
 {
+	p->requireOwnProcess();
 	gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
 	const int start = p->brightness;
 	for (int i = 1; i <= frames; ++i)
@@ -365,6 +382,7 @@ void Graphics::fadein(int frames)
 
 void Graphics::wait(int frames)
 {
+	p->requireOwnProcess();
 	for (int i = 0; i < frames; ++i)
 	{
 		p->checkRequests();

@@ -47,7 +47,7 @@ protected:
 		std::ofstream(dir / name, std::ios::binary) << text;
 	}
 
-	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends SIGTERM, but not
+	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends `stopSignal`, but not
 	// before `waitFor` (when given) has shown up in its output, so that a slow machine (or a
 	// sanitizer build) is signalled only once the scripts run. Kills it
 	// after `limitMs` so that a hang fails the test instead of blocking the suite.
@@ -82,7 +82,7 @@ protected:
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
 			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs && outputHas(outFile, waitFor)) {
 				r.aliveAtSignal = true; // waitpid above saw it still running
-				kill(pid, SIGTERM);
+				kill(pid, stopSignal);
 				signalled = clock::now();
 				sent = true;
 			}
@@ -145,6 +145,7 @@ protected:
 
 	std::string binary;
 	fs::path dir;
+	int stopSignal = SIGTERM;
 };
 
 TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
@@ -313,6 +314,95 @@ TEST_F(Process, ExitStatusTellsWhetherTheGameRan)
 		EXPECT_EQ(r.out.find("after exit"), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("ran anyway"), std::string::npos) << r.out;
 	}
+}
+
+} // namespace
+
+namespace
+{
+
+// Whatever the scripts do once they are told to end, and whichever of the usual signals tells
+// them, the game ends within the shutdown budget: politely when the scripts let it, otherwise by
+// ending the process.
+TEST_F(Process, StopRequestsEndWithinTheBudget)
+{
+	struct Case
+	{
+		const char *name;
+		int signal;
+		const char *loop;
+		bool polite; // the render thread ends by itself and is joined
+	};
+	const Case cases[] = {
+	    {"SIGHUP", SIGHUP, "loop { Graphics.update }\n", true},
+	    {"SIGQUIT", SIGQUIT, "loop { Graphics.update }\n", true},
+	    {"SIGINT", SIGINT, "loop { Graphics.update }\n", true},
+	    {"exit swallowed", SIGTERM,
+	     "loop do\n"
+	     "  begin\n"
+	     "    Graphics.update\n"
+	     "  rescue SystemExit\n"
+	     "  end\n"
+	     "end\n",
+	     false},
+	    {"long ensure", SIGTERM,
+	     "begin\n"
+	     "  loop { Graphics.update }\n"
+	     "ensure\n"
+	     "  sleep 30\n"
+	     "end\n",
+	     false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		writeLoopingGame("[Game]\nDisableAudio=1\n", c.loop);
+		stopSignal = c.signal;
+		const RunResult r = run(300, {}, "script running");
+		ASSERT_TRUE(r.exited) << r.out;
+		EXPECT_EQ(r.status, 0) << r.out;
+		EXPECT_TRUE(r.aliveAtSignal) << r.out;
+		EXPECT_LT(r.stopSeconds, 1.0);
+		EXPECT_EQ(r.out.find("SignalException"), std::string::npos) << r.out;
+		EXPECT_EQ(r.out.find("did not stop in time") == std::string::npos, c.polite) << r.out;
+	}
+}
+
+// A child forked from a script has no render thread: its frames would wait for ever.
+TEST_F(Process, GraphicsInAForkedChildRaises)
+{
+	writeGame("[Game]\nDisableAudio=1\n",
+	          "Graphics.update\n"
+	          "pid = fork do\n"
+	          "  begin\n"
+	          "    Graphics.update\n"
+	          "    puts 'child: updated'\n"
+	          "  rescue Exception => e\n"
+	          "    puts \"child: #{e.message}\"\n"
+	          "  end\n"
+	          "  $stdout.flush\n"
+	          "  exit!(0)\n"
+	          "end\n"
+	          "Process.wait(pid)\n"
+	          "Graphics.update\n"
+	          "puts 'parent: updated'\n");
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("child: Graphics cannot be used in a forked process."), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("parent: updated"), std::string::npos) << r.out;
+}
+
+// A window size the display cannot have falls back to the version's own size.
+TEST_F(Process, OversizedWindowFallsBackToTheDefaultSize)
+{
+	writeGame("[Game]\nZEPHVersion=2\nWindowWidth=30000\nWindowHeight=20000\nDisableAudio=1\n",
+	          "puts \"played #{Graphics.width}x#{Graphics.height}\"\n");
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 A window of 30000x20000 is not possible"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("using 544x416."), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("played 544x416"), std::string::npos) << r.out;
 }
 
 } // namespace
