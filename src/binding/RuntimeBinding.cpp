@@ -21,6 +21,9 @@ namespace
 std::map<uintptr_t, int> g_loadedObjects;
 
 VALUE g_eventModule = Qnil;
+// One interpreter a process, but never two connections to the same pump.
+sigc::connection g_focusConnection;
+sigc::connection g_sizeConnection;
 // The first exception a hook raised during the current frame's signals, raised from
 // Graphics.update once its C++ frames are gone.
 VALUE g_hookError = Qnil;
@@ -163,9 +166,11 @@ void runtimeBindingInit()
 	g_eventModule = rb_define_module_under(runtime, "Event");
 	rb_gc_register_address(&g_eventModule);
 	rb_gc_register_address(&g_hookError);
+	g_focusConnection.disconnect();
+	g_sizeConnection.disconnect();
 	if (g_state && g_state->parts.eventPump)
 	{
-		g_state->parts.eventPump->focusChanged.connect(&onFocusChanged);
-		g_state->parts.eventPump->windowSizeChanged.connect(&onWindowSizeChanged);
+		g_focusConnection = g_state->parts.eventPump->focusChanged.connect(&onFocusChanged);
+		g_sizeConnection = g_state->parts.eventPump->windowSizeChanged.connect(&onWindowSizeChanged);
 	}
 }
