@@ -1,44 +1,11 @@
 # Writes version-1 game data as a separate tool would: plain objects that only share the record
 # classes' names and attribute names, and the byte forms of Table and Color. Run by the build:
 #   ruby writer.rb OUTPUT
-# OUTPUT holds [records, expectations]; each expectation is [record index, reader path, value].
+require_relative '../support/ForeignWriter'
 
-class Table
-  def initialize(x, y = 1, z = 1, cells = nil)
-    @x, @y, @z = x, y, z
-    @cells = cells || Array.new(x * y * z, 0)
-  end
-
-  def _dump(_level)
-    [[@x, @y, @z].count { |d| d > 1 }.clamp(1, 3), @x, @y, @z, @cells.size].pack('l<5') + @cells.pack('s<*')
-  end
-end
-
-class Color
-  def initialize(*rgba)
-    @rgba = rgba
-  end
-
-  def _dump(_level)
-    @rgba.map(&:to_f).pack('E4')
-  end
-end
-
-module Saga
-  %w[Map Event EventCommand MoveRoute MoveCommand Actor Animation AudioFile System].each { |n| const_set(n, ::Class.new) }
-  Event.const_set(:Page, ::Class.new)
-  Event::Page.const_set(:Condition, ::Class.new)
-  Event::Page.const_set(:Graphic, ::Class.new)
-  Animation.const_set(:Frame, ::Class.new)
-  Animation.const_set(:Timing, ::Class.new)
-  System.const_set(:Words, ::Class.new)
-end
-
-def record(klass, attributes)
-  object = klass.allocate
-  attributes.each { |name, value| object.instance_variable_set("@#{name}", value) }
-  object
-end
+define_record_classes(*%w[Map Event EventCommand MoveRoute MoveCommand Actor Animation AudioFile System
+                         Event::Page Event::Page::Condition Event::Page::Graphic Animation::Frame
+                         Animation::Timing System::Words])
 
 def audio(name, volume, pitch)
   record(Saga::AudioFile, name: name, volume: volume, pitch: pitch)
@@ -107,4 +74,4 @@ expectations = [
   [2, 'timings.0.condition', 1],
   [3, 'gold', 'GOLD'], [3, 'hp', 'HP'], [3, 'armor3', 'ARMOR3'], [3, 'equip', 'EQUIP'],
 ]
-File.binwrite(ARGV[0], Marshal.dump([records, expectations]))
+write_foreign_data(ARGV[0], records, expectations)

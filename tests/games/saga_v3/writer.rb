@@ -1,33 +1,10 @@
 # Writes version-3 game data as a separate tool would: plain objects that only share the record
 # classes' names and attribute names, and the byte forms of Table and Tone. Run by the build:
 #   ruby writer.rb OUTPUT
-# OUTPUT holds [records, expectations]; each expectation is [record index, reader path, value].
+require_relative '../support/ForeignWriter'
 
-class Table
-  def initialize(x, y = 1, z = 1, cells = nil)
-    @x, @y, @z = x, y, z
-    @cells = cells || Array.new(x * y * z, 0)
-  end
-
-  def _dump(_level)
-    [[@x, @y, @z].count { |d| d > 1 }.clamp(1, 3), @x, @y, @z, @cells.size].pack('l<5') + @cells.pack('s<*')
-  end
-end
-
-module Saga
-  %w[Map BaseItem UsableItem Skill Class AudioFile BGM BGS].each { |n| const_set(n, ::Class.new) }
-  Map.const_set(:Encounter, ::Class.new)
-  BaseItem.const_set(:Feature, ::Class.new)
-  UsableItem.const_set(:Damage, ::Class.new)
-  UsableItem.const_set(:Effect, ::Class.new)
-  Class.const_set(:Learning, ::Class.new)
-end
-
-def record(klass, attributes)
-  object = klass.allocate
-  attributes.each { |name, value| object.instance_variable_set("@#{name}", value) }
-  object
-end
+define_record_classes(*%w[Map BaseItem UsableItem Skill Class AudioFile BGM BGS Map::Encounter
+                         BaseItem::Feature UsableItem::Damage UsableItem::Effect Class::Learning])
 
 def feature(code, data_id, value)
   record(Saga::BaseItem::Feature, code: code, data_id: data_id, value: value)
@@ -83,4 +60,4 @@ expectations = [
   [2, 'parallax_loop_x', true], [2, 'parallax_loop_y', false], [2, 'parallax_sx', 2], [2, 'parallax_sy', -1],
   [2, 'parallax_show', true], [2, 'note', 'map note'], [2, 'data', 'T2x2x4'], [2, 'events', {}],
 ]
-File.binwrite(ARGV[0], Marshal.dump([records, expectations]))
+write_foreign_data(ARGV[0], records, expectations)

@@ -1,3 +1,6 @@
+# The sound files the music classes below play.
+write_silent_sounds(*%w[Audio/BGM/Field.wav Audio/BGM/Town.wav Audio/BGS/Wind.wav Audio/SE/Cursor.wav])
+
 # Predicates by scope and occasion.
 SCOPES = {
   for_opponent?: [1, 2, 3, 4, 5, 6], for_friend?: [7, 8, 9, 10, 11], for_dead_friend?: [9, 10],
@@ -54,4 +57,3 @@ loaded = load_data('records.kqdata')
 check_equal(deep_shape([system, Saga::Enemy.new, Saga::Skill.new]), deep_shape(loaded), 'through save_data')
 check_equal(0x0F, loaded[0].passages[100])
 check_equal(Saga::BGM, loaded[0].title_bgm.class)
-finish_test

@@ -1,3 +1,6 @@
+# The sound files the music classes below play.
+write_silent_sounds(*%w[Audio/BGM/Field.wav Audio/BGS/Wind.wav])
+
 # Formulas and predicates of version 3.
 klass = Saga::Class.new
 check_equal([0, 50, 5296, 2_547_133], [1, 2, 10, 99].map { |lv| klass.exp_for_level(lv) }, 'exp_for_level')
