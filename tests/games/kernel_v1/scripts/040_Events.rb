@@ -38,3 +38,17 @@ end
 Graphics.resize_window(310, 190)
 20.times { Graphics.update }
 check_equal(2, $sizes.size, 'no hook, no call')
+
+# The focus hook, with a focus event as the window system would send it to the game's window.
+window = Fiddle::Function.new(Fiddle::Handle::DEFAULT['SDL_GL_GetCurrentWindow'], [], Fiddle::TYPE_VOIDP).call
+window_id = Fiddle::Function.new(Fiddle::Handle::DEFAULT['SDL_GetWindowID'], [Fiddle::TYPE_VOIDP], Fiddle::TYPE_INT).call(window)
+$focus = []
+module Runtime::Event
+  def self.on_focus_changed(focused)
+    $focus << focused
+  end
+end
+focus_gained = 12
+InputEvents.push([0x200, 0, window_id, focus_gained, 0, 0], 'L3Cx3l2')
+update_until { !$focus.empty? }
+check_equal([true], $focus, 'focus hook')
