@@ -118,11 +118,16 @@ VALUE glString(GLenum name)
 // of Graphics.update.
 template <typename... Args> void callHook(const char *name, Args... args)
 {
-	if (NIL_P(g_eventModule) || !rb_respond_to(g_eventModule, rb_intern(name)))
+	if (NIL_P(g_eventModule))
 		return;
+	// Even the question may run script code (respond_to_missing?): all of it is protected, as
+	// the signal's C++ frames lie below.
 	try
 	{
-		protectedCall([&] { return rb_funcall(g_eventModule, rb_intern(name), sizeof...(Args), args...); });
+		protectedCall([&] {
+			const ID hook = rb_intern(name);
+			return rb_respond_to(g_eventModule, hook) ? rb_funcall(g_eventModule, hook, sizeof...(Args), args...) : Qnil;
+		});
 	}
 	catch (const ScriptError &e)
 	{

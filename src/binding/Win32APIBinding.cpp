@@ -96,6 +96,13 @@ void *findLibrary(const char *name)
 	return SDL_LoadObject(name);
 }
 
+// The state lives in instance variables without the at sign, out of the scripts' sight; a frozen
+// receiver gives its FrozenError.
+void setHidden(VALUE self, const char *name, VALUE value)
+{
+	protectedCall([&] { return rb_ivar_set(self, rb_intern(name), value); });
+}
+
 VALUE nameArgument(VALUE v)
 {
 	return protectedCall([&] {
@@ -107,7 +114,7 @@ VALUE nameArgument(VALUE v)
 
 RB_METHOD(win32apiInitialize)
 {
-	rb_ivar_set(self, rb_intern("success"), Qfalse);
+	setHidden(self, "success", Qfalse);
 	if (argc < 4)
 		throw ScriptError(rb_eArgError, "wrong number of arguments");
 	VALUE library = nameArgument(argv[0]);
@@ -129,8 +136,8 @@ RB_METHOD(win32apiInitialize)
 		VALUE args[] = {ULL2NUM(reinterpret_cast<uintptr_t>(address)), types, INT2FIX(result), abi};
 		return rb_class_new_instance(4, args, functionClass);
 	});
-	rb_ivar_set(self, rb_intern("func"), func);
-	rb_ivar_set(self, rb_intern("success"), Qtrue);
+	setHidden(self, "func", func);
+	setHidden(self, "success", Qtrue);
 	RB_GC_GUARD(library);
 	RB_GC_GUARD(function);
 	RB_GC_GUARD(types);

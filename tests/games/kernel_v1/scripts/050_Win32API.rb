@@ -38,6 +38,7 @@ check_raises(Fiddle::DLError, 'Failed to load function: NoSuchFunction') { Win32
 check_raises(ArgumentError, 'wrong number of arguments') { Win32API.new(LIBC, 'abs', 'i') }
 check_raises(ArgumentError, 'unknown import type') { Win32API.new(LIBC, 'abs', 5, 'i') }
 check_raises(TypeError) { Win32API.new(nil, 'abs', 'i', 'i') }
+check_raises(FrozenError) { Win32API.allocate.freeze.send(:initialize, LIBC, 'abs', 'i', 'i') }
 failed = Win32API.allocate
 begin
   failed.send(:initialize, 'user32', 'MessageBoxA', 'pppi', 'i')
