@@ -819,6 +819,9 @@ module Saga
       release_cell_sprites(@_animation_sprites)
       @_animation_sprites = nil
       @_animation = nil
+      # An animation ended early (another one, or nil, replacing it) would otherwise leave its
+      # frames counted, and effect? true for good: a battle waiting on it would never go on.
+      @_animation_duration = 0
     end
 
     def dispose_loop_animation

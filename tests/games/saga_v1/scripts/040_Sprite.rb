@@ -112,6 +112,12 @@ end
 check(cell.disposed? && !first.effect?, 'the animation ends after its frames')
 check(first.instance_variable_get(:@_animation).nil?, 'and is forgotten')
 
+# Replacing a running animation by none ends the effect.
+first.animation(screen_animation, false)
+check(first.effect?, 'a new animation runs')
+first.animation(nil, false)
+check(!first.effect?, 'an animation replaced by none is no effect any more')
+
 looping = screen_animation
 first.loop_animation(looping)
 sprites = first.instance_variable_get(:@_loop_animation_sprites)
