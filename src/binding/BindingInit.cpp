@@ -32,6 +32,7 @@ void initBindings(const ScriptConfig &config)
 	// 1. The interpreter's own extensions.
 	requireExtension("zlib");
 	requireExtension("fiddle");
+	win32apiBindingInit();
 
 	// 2. Value types and drawables, in this order:
 	//    Table, Color, Tone, Rect; Font; Bitmap (with ColorArray); Sprite; Viewport; Plane;
@@ -56,6 +57,7 @@ void initBindings(const ScriptConfig &config)
 	fileIntBindingInit();
 
 	// 5. Kernel functions (msgbox, msgbox_p; print, p, caller or zeph_main, zeph_stop).
+	kernelBindingInit(config.version);
 
 	// 6. The prelude of the API version.
 	evalPrelude(config.version);
@@ -65,4 +67,5 @@ void initBindings(const ScriptConfig &config)
 	rb_gv_set("$BTEST", config.battleTest ? Qtrue : Qfalse);
 
 	// 8. Module Runtime with Runtime::Event.
+	runtimeBindingInit();
 }

@@ -20,3 +20,8 @@ void viewportBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
+void win32apiBindingInit();
+void kernelBindingInit(int version); // msgbox and the version's print / p / caller or zeph_main
+void runtimeBindingInit();           // Runtime and Runtime::Event, hooked to the event pump
+// Raises (by throwing ScriptError) what a Runtime::Event hook raised during the last signals.
+void throwPendingHookError();

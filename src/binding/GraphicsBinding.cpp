@@ -31,6 +31,7 @@ bool boolArgument(int argc, VALUE *argv)
 RB_METHOD(graphicsUpdate)
 {
 	graphics().update();
+	throwPendingHookError();
 	return Qnil;
 }
 

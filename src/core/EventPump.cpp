@@ -548,13 +548,17 @@ void EventPump::showMessageBox(const char *text, Uint32 flags)
 
 void EventPump::emitPendingSignals()
 {
+	// Each flag is cleared before its signal, so a slot that fails does not fire again every
+	// frame; the values are read first, while the main thread still leaves them alone.
 	if (focusPending.load(std::memory_order_acquire)) {
-		focusChanged.emit(pendingFocus);
+		const bool focus = pendingFocus;
 		focusPending.store(false, std::memory_order_release);
+		focusChanged.emit(focus);
 	}
 	if (sizePending.load(std::memory_order_acquire)) {
-		windowSizeChanged.emit(pendingWidth, pendingHeight);
+		const int width = pendingWidth, height = pendingHeight;
 		sizePending.store(false, std::memory_order_release);
+		windowSizeChanged.emit(width, height);
 	}
 }
 
