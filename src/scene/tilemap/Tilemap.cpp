@@ -420,7 +420,8 @@ void Tilemap::setTileset(Bitmap *bitmap)
 	checkDisposed();
 	if (bitmap == p->tileset)
 		return;
-	if (bitmap)
+	// A disposed bitmap has no size to check; it is stored and simply draws nothing.
+	if (usable(bitmap))
 	{
 		int height = 0;
 		p->layoutFor(bitmap, height);
