@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -233,7 +235,12 @@ struct TilemapPrivate
 		assignRows();
 	}
 
-	int rowZ(int row) const { return int((int64_t(origin.y) + row + 1) * 32 - oy); }
+	// The screen y of the row's bottom edge; a far scrolled map keeps to the range of z.
+	int rowZ(int row) const
+	{
+		const int64_t z = (int64_t(origin.y) + row + 1) * 32 - oy;
+		return int(std::clamp<int64_t>(z, INT32_MIN, INT32_MAX));
+	}
 
 	void assignRows()
 	{

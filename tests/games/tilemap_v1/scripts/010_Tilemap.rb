@@ -180,6 +180,25 @@ check_equal([70, 80, 90], screen_at(110, 110), 'the next repeat of the 4-cell ma
 view.dispose
 check(inner.disposed?, 'a version 1 viewport disposes its tilemap')
 
+# Far more quads than one 16-bit index range reaches (21 x 17 cells, 19 layers of four autotile
+# quarters under one tileset tile): every cell shows its top layer.
+deep = Table.new(21, 17, 20)
+21.times { |x| 17.times { |y| 19.times { |l| deep[x, y, l] = 48 + 47 }; deep[x, y, 19] = 385 } }
+sheet = Bitmap.new(256, 32)
+sheet.fill_rect(32, 0, 32, 32, Color.new(200, 30, 160))
+quarters = Bitmap.new(96, 128)
+quarters.fill_rect(quarters.rect, Color.new(0, 90, 0))
+big = Tilemap.new
+big.tileset = sheet
+big.autotiles[0] = quarters
+big.map_data = deep
+Graphics.update
+snap = Graphics.snap_to_bitmap
+[[0, 0], [10, 8], [19, 14], [12, 3]].each do |x, y|
+  check_equal([200, 30, 160], rgb(snap, x * 32 + 16, y * 32 + 16), "deep cell #{x}, #{y}")
+end
+big.dispose
+
 tilemap.dispose
 check(tilemap.disposed?)
 check_raises(ZEPHError, 'disposed tilemap') { tilemap.ox = 3 }
