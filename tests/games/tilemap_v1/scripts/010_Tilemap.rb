@@ -32,6 +32,7 @@ check_equal(nil, tilemap.tileset)
 check_equal(true, tilemap.visible)
 check_equal([0, 0], [tilemap.ox, tilemap.oy])
 check(tilemap.autotiles.is_a?(TilemapAutotiles))
+check(tilemap.respond_to?(:dispose_alias_))
 check_equal(nil, tilemap.viewport)
 check_equal([0, 0, 0], screen_at(10, 10), 'nothing before a tileset and a map')
 check_equal(tileset, (tilemap.tileset = tileset))
@@ -148,7 +149,9 @@ check_equal(base, screen_at(16, 16))
 # Visibility, layer z and disposal of the tileset.
 tilemap.visible = false
 check_equal([0, 0, 0], screen_at(16, 16), 'hidden')
-tilemap.visible = true
+tilemap.visible = 1
+check_equal(true, tilemap.visible, 'any other value is true')
+tilemap.set_layer_z(1000, 5)
 tilemap.set_layer_z(-1, 50)
 back = Sprite.new
 back.bitmap = sprite_bitmap

@@ -65,6 +65,23 @@ snap = Graphics.snap_to_bitmap
   check_equal(cell_color(x, y), rgb(snap, x * 32 + 31, y * 32 + 1), "cell #{x}, #{y} corner")
 end
 
+# Every other sheet lands at its own place in the atlas: each one solid, one tile of each.
+others = { 1 => [2816 + 47, [90, 0, 0]], 2 => [4352 + 15, [0, 90, 0]], 3 => [5888 + 47, [0, 0, 90]],
+           4 => [1536 + 9, [90, 90, 0]], 6 => [256 + 9, [0, 90, 90]], 7 => [512 + 9, [90, 0, 90]],
+           8 => [768 + 9, [90, 90, 90]] }
+others.each_with_index do |(index, (id, color)), i|
+  sheet = Bitmap.new(512, 512)
+  sheet.fill_rect(sheet.rect, Color.new(*color))
+  tilemap.bitmaps[index] = sheet
+  map[i, 11, 0] = id
+end
+Graphics.update
+snap = Graphics.snap_to_bitmap
+others.each_with_index do |(index, (id, color)), i|
+  check_equal(color, rgb(snap, i * 32 + 16, 11 * 32 + 16), "sheet #{index}, id #{id}")
+end
+others.each_with_index { |_, i| map[i, 11, 0] = cell_id(i, 11) }
+
 # Scrolling with the map's wrap: the map is 17 cells wide.
 tilemap.ox = 8
 check_equal(cell_color(1, 0), screen_at(30, 5), 'ox 8')
