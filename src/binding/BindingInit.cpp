@@ -49,6 +49,7 @@ void initBindings(const ScriptConfig &config)
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with
 	//    Tilemap::BitmapArray).
+	tilemapBindingInit();
 
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
 	inputBindingInit();

@@ -36,3 +36,4 @@ template <typename V> void QuadBatchOf<V>::upload()
 
 template class QuadBatchOf<Vertex>;
 template class QuadBatchOf<TexVertex>;
+template class QuadBatchOf<ColorVertex>;

@@ -1,7 +1,7 @@
 #pragma once
 // A growable run of quads in one vertex buffer: four vertices a quad, drawn through the shared
 // index buffer. QuadBatch holds full vertices (windows, radial blur), TexQuadBatch textured ones
-// (the sprite wave effect, planes).
+// (the sprite wave effect, planes, tilemaps), ColorQuadBatch untextured ones (flash cells).
 #include "render/Vertex.h"
 #include "render/VertexArrayObject.h"
 
@@ -51,6 +51,8 @@ private:
 
 using QuadBatch = QuadBatchOf<Vertex>;
 using TexQuadBatch = QuadBatchOf<TexVertex>;
+using ColorQuadBatch = QuadBatchOf<ColorVertex>;
 
 extern template class QuadBatchOf<Vertex>;
 extern template class QuadBatchOf<TexVertex>;
+extern template class QuadBatchOf<ColorVertex>;
