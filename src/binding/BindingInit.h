@@ -17,6 +17,7 @@ void bitmapBindingInit(); // Bitmap and ColorArray
 void graphicsBindingInit();
 void spriteBindingInit();
 void viewportBindingInit();
+void geometryBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
