@@ -291,7 +291,7 @@ TEST_F(GeometryRules, EdgeCases)
 
 	Geometry g;
 	EXPECT_EQ(g.blendType(), 0);
-	for (const auto [given, read] : {std::pair{1, 1}, {2, 2}, {3, 0}, {-1, 0}, {0, 0}})
+	for (const auto &[given, read] : {std::pair{1, 1}, {2, 2}, {3, 0}, {-1, 0}, {0, 0}})
 	{
 		g.setBlendType(given);
 		EXPECT_EQ(g.blendType(), read) << "blend " << given;
