@@ -180,6 +180,9 @@ std::unique_ptr<EventPump::SettingsWindow> BindingSettingsWindow::create(ThreadB
 		LogLine() << "Button Settings: cannot open the font:" << e.message();
 		return nullptr;
 	}
+	// A plain surface in memory: SDL would otherwise back it with a renderer of its own, and so
+	// with a second GL context on the main thread, for a window that only ever blits text.
+	SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 	SDL_Window *window = SDL_CreateWindow("Button Settings", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED,
 	                                      WindowWidth, WindowHeight, SDL_WINDOW_INPUT_FOCUS);
 	SDL_Surface *surface = window ? SDL_GetWindowSurface(window) : nullptr;
