@@ -74,16 +74,16 @@ struct GeometryPrivate
 
 	int count() const { return int(visibleBits.size()); }
 
-	// The corner a setter addresses; out-of-range indexes are clamped, never refused.
-	GeometryVertex &corner(int &triangle, int point)
+	// Out-of-range triangle and point indexes are clamped, never refused.
+	int triangleIndex(int triangle) const { return std::clamp(triangle, 0, count() - 1); }
+	GeometryVertex &corner(int triangle, int point)
 	{
-		triangle = std::clamp(triangle, 0, count() - 1);
-		return corners[size_t(triangle) * 3 + size_t(std::clamp(point, 0, 2))];
+		return corners[size_t(triangleIndex(triangle)) * 3 + size_t(std::clamp(point, 0, 2))];
 	}
 
 	void show(int triangle, bool visible)
 	{
-		visibleBits[size_t(triangle)] = visible;
+		visibleBits[size_t(triangleIndex(triangle))] = visible;
 		dirty = true;
 	}
 
@@ -195,7 +195,6 @@ void Geometry::setPointTexcoord(int triangle, int point, float u, float v)
 void Geometry::setTriangleVisible(int triangle, bool visible)
 {
 	checkDisposed();
-	p->corner(triangle, 0);
 	p->show(triangle, visible);
 }
 
