@@ -562,9 +562,22 @@ TEST_F(SettingsWindow, DuplicatesShowTheWarningUntilCleared)
 	EXPECT_EQ(redPixels(s, warningLabelBox()), 0);
 	SDL_UnlockSurface(s);
 
-	// A click while capturing ends the capture with nothing bound.
+	// Capturing darkens the window by half around a white prompt box in its middle; a click
+	// ends the capture with nothing bound.
 	w->handleEvent(clickEvent(id, down.x + cell.x + 5, down.y + cell.y + 5));
+	ASSERT_EQ(SDL_LockSurface(s), 0);
+	const SDL_Color corner = pixelAt(s, WindowWidth - 2, WindowHeight - 2);
+	EXPECT_NEAR(corner.r, 127, 2);
+	EXPECT_NEAR(corner.g, 127, 2);
+	Box prompt;
+	EXPECT_GT(darkPixels(s, Box{150, 150, 300, 50}, &prompt), 100) << "the prompt's frame and text";
+	EXPECT_NEAR(prompt.x + prompt.w / 2.0, WindowWidth / 2.0, 2);
+	EXPECT_NEAR(prompt.y + prompt.h / 2.0, WindowHeight / 2.0, 2);
+	SDL_UnlockSurface(s);
 	w->handleEvent(clickEvent(id, 300, 300));
+	ASSERT_EQ(SDL_LockSurface(s), 0);
+	EXPECT_EQ(pixelAt(s, WindowWidth - 2, WindowHeight - 2).r, 255) << "the overlay is gone";
+	SDL_UnlockSurface(s);
 	w->handleEvent(keyEvent(id, SDL_SCANCODE_Z));
 	EXPECT_TRUE(w->grid().rows[1].cells[3].empty());
 	EXPECT_FALSE(w->closing());

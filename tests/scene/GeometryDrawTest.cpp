@@ -20,12 +20,19 @@ bool near(const Pixel &a, const Pixel &b, int tolerance)
 	       std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
 }
 
-class GeometryDraw : public SceneFixture, public ::testing::WithParamInterface<GLTestContext::Profile>
+struct Driver
+{
+	const char *name;
+	GLTestContext::Profile profile;
+	bool vertexArrays;
+};
+
+class GeometryDraw : public SceneFixture, public ::testing::WithParamInterface<Driver>
 {
 protected:
 	void SetUp() override
 	{
-		startEngine(2, GetParam());
+		startEngine(2, GetParam().profile, GetParam().vertexArrays);
 		placeholder = solid(16, 16, Pixel{255, 255, 255, 255});
 		engine->state.parts.placeholderBitmap = placeholder.get();
 	}
@@ -228,8 +235,11 @@ TEST_P(GeometryDraw, CustomEffectDrawsWithItsBlend)
 	EXPECT_THROW(g.setEffectName("missing"), Exception);
 }
 
-INSTANTIATE_TEST_SUITE_P(Drivers, GeometryDraw, ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2),
-                         [](const auto &info) { return std::string(info.param == GLTestContext::ES2 ? "ES2" : "GL"); });
+INSTANTIATE_TEST_SUITE_P(Drivers, GeometryDraw,
+                         ::testing::Values(Driver{"GL", GLTestContext::Desktop, true},
+                                           Driver{"ES2", GLTestContext::ES2, true},
+                                           Driver{"ES2NoVAO", GLTestContext::ES2, false}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The addressing, count and default rules, each on a fresh geometry of 128 triangles.
 class GeometryRules : public SceneFixture
