@@ -440,15 +440,20 @@ TEST_F(SettingsWindow, CancelEscapeAndCloseChangeNothing)
 	}
 }
 
-TEST_F(SettingsWindow, MissingFontRefusesToOpen)
+TEST_F(SettingsWindow, MissingOrBrokenFontRefusesToOpen)
 {
-	std::filesystem::remove(dir.path() / "Fonts/Default.ttf");
-	testing::internal::CaptureStdout();
-	EXPECT_EQ(BindingSettingsWindow::create(*bridge), nullptr);
-	const std::string out = testing::internal::GetCapturedStdout();
-	EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
-	EXPECT_NE(out.find("Button Settings"), std::string::npos) << out;
-	EXPECT_EQ(BindingSettingsWindow::openWindowID(), 0u);
+	for (const char *content : {"", "not a font at all"})
+	{
+		std::filesystem::remove(dir.path() / "Fonts/Default.ttf");
+		if (*content)
+			dir.write("Fonts/Default.ttf", content);
+		testing::internal::CaptureStdout();
+		EXPECT_EQ(BindingSettingsWindow::create(*bridge), nullptr);
+		const std::string out = testing::internal::GetCapturedStdout();
+		EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
+		EXPECT_NE(out.find("Button Settings"), std::string::npos) << out;
+		EXPECT_EQ(BindingSettingsWindow::openWindowID(), 0u);
+	}
 
 	// Through F1 the loop goes on without a window.
 	SDL_Event f1 = keyEvent(SDL_GetWindowID(window), SDL_SCANCODE_F1);
