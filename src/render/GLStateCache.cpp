@@ -89,6 +89,7 @@ GLStateCache::GLStateCache(Vec2i screenSize)
 	blendMode.force(Normal);
 	blend.force(true);
 	depthTest.force(false);
+	depthMask.force(true);
 	scissorTest.force(false);
 	scissorBox.force(IntRect{0, 0, screenSize.x, screenSize.y});
 	program.force(0);

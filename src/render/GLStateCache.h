@@ -52,12 +52,6 @@ class GLDepthTest : public GLProperty<bool>
 
 class GLDepthMask : public GLProperty<bool>
 {
-public:
-	// GL's own initial value, taken as known: re-sending it made some software drivers crash on
-	// framebuffers without a depth attachment.
-	GLDepthMask() { current = true; }
-
-private:
 	void sendToGL(const bool &value) override;
 };
 
