@@ -465,6 +465,15 @@ TEST_F(SettingsWindow, MissingOrBrokenFontRefusesToOpen)
 	EXPECT_EQ(BindingSettingsWindow::openWindowID(), 0u);
 }
 
+// The surface as a PNG in the build folder, for a person to look at.
+void saveForALook(SDL_Surface *s, const char *name)
+{
+	const char *build = std::getenv("ZEPH_BUILD_DIR");
+	const std::string png = std::string(build ? build : ".") + "/" + name;
+	EXPECT_EQ(IMG_SavePNG(s, png.c_str()), 0) << IMG_GetError();
+	std::printf("settings window saved to %s\n", png.c_str());
+}
+
 // Pixels of the surface inside `b` that pass `test`, and their bounding box.
 int countPixels(SDL_Surface *s, const Box &b, bool (*test)(SDL_Color), Box *bounds = nullptr)
 {
@@ -530,10 +539,7 @@ TEST_F(SettingsWindow, LabelsAreDrawnWhereTheLayoutPutsThem)
 	EXPECT_EQ(redPixels(s, warningLabelBox()), 0) << "no duplicates in the defaults";
 	SDL_UnlockSurface(s);
 
-	const char *build = std::getenv("ZEPH_BUILD_DIR");
-	const std::string png = std::string(build ? build : ".") + "/settings-window.png";
-	EXPECT_EQ(IMG_SavePNG(s, png.c_str()), 0) << IMG_GetError();
-	std::printf("settings window saved to %s\n", png.c_str());
+	saveForALook(s, "settings-window.png");
 }
 
 TEST_F(SettingsWindow, DuplicatesShowTheWarningUntilCleared)
@@ -579,6 +585,7 @@ TEST_F(SettingsWindow, DuplicatesShowTheWarningUntilCleared)
 	EXPECT_NEAR(prompt.x + prompt.w / 2.0, WindowWidth / 2.0, 2);
 	EXPECT_NEAR(prompt.y + prompt.h / 2.0, WindowHeight / 2.0, 2);
 	SDL_UnlockSurface(s);
+	saveForALook(s, "settings-window-capture.png");
 	w->handleEvent(clickEvent(id, 300, 300));
 	ASSERT_EQ(SDL_LockSurface(s), 0);
 	EXPECT_EQ(pixelAt(s, WindowWidth - 2, WindowHeight - 2).r, 255) << "the overlay is gone";
