@@ -45,6 +45,7 @@ void initBindings(const ScriptConfig &config)
 	bitmapBindingInit();
 	spriteBindingInit();
 	viewportBindingInit();
+	geometryBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with

@@ -18,6 +18,7 @@ void graphicsBindingInit();
 void spriteBindingInit();
 void viewportBindingInit();
 void tilemapBindingInit(); // Tilemap of the API version with its companion class
+void geometryBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load

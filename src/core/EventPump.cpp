@@ -169,6 +169,9 @@ void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 	if (sc == ScancodeF1 && config.enableSettings) {
 		if (!settings && EventPump::createSettingsWindow) {
 			settings = EventPump::createSettingsWindow(bridge);
+			// The game gets no key releases while the window has the keyboard: nothing may stay held.
+			if (settings)
+				clearInput();
 			updateCursor(false);
 		}
 		if (settings)
@@ -270,6 +273,7 @@ void EventPump::Loop::handle(const SDL_Event &e)
 		if (settings->handleEvent(e)) {
 			if (settings->closing()) {
 				settings.reset();
+				clearInput();
 				updateCursor(pointerInWindow && pump.focused());
 			}
 			return;

@@ -7,6 +7,7 @@
 #include "core/LogLine.h"
 #include "core/RenderThread.h"
 #include "core/ThreadBridge.h"
+#include "core/settings/BindingSettingsWindow.h"
 
 #include <AL/alc.h>
 #include <SDL.h>
@@ -182,6 +183,7 @@ ThreadBridge *runGame(GameConfig &config)
 		config.vsync = false;
 
 	EventPump *pump = new EventPump;
+	EventPump::createSettingsWindow = &BindingSettingsWindow::create;
 	ThreadBridge *bridge = new ThreadBridge(pump, config.argv0.c_str(), window, device, refreshRate, config);
 
 	WindowSize size;

@@ -102,19 +102,23 @@ std::string FontCache::familyFile(const std::string &name) const
 	return it->second.regular.path.empty() ? it->second.other.path : it->second.regular.path;
 }
 
-SDL_RWops *FontCache::openDefaultFontFile() const
+namespace
 {
-	// Read from the working directory, not through the game's search path: the fallback must
-	// not depend on what an archive or resource pack holds.
-	return SDL_RWFromFile(("Fonts/" + defaultFile).c_str(), "r");
-}
+// Read from the working directory, not through the game's search path: the fallback must not
+// depend on what an archive or resource pack holds.
+SDL_RWops *openFontsFolderFile(const std::string &file) { return SDL_RWFromFile(("Fonts/" + file).c_str(), "r"); }
+} // namespace
 
-TTF_Font *FontCache::openDefaultTtfFont(int size) const
+SDL_RWops *FontCache::openDefaultFontFile() const { return openFontsFolderFile(defaultFile); }
+
+TTF_Font *FontCache::openDefaultTtfFont(int size) const { return openDefaultTtfFont(defaultFile, size); }
+
+TTF_Font *FontCache::openDefaultTtfFont(const std::string &file, int size)
 {
-	checkSize(defaultFile, size);
-	SDL_RWops *ops = openDefaultFontFile();
+	checkSize(file, size);
+	SDL_RWops *ops = openFontsFolderFile(file);
 	if (!ops)
-		throw Exception(Exception::SDLError, "Cannot open the default font Fonts/%s: %s", defaultFile.c_str(),
+		throw Exception(Exception::SDLError, "Cannot open the default font Fonts/%s: %s", file.c_str(),
 		                SDL_GetError());
 	TTF_Font *face = TTF_OpenFontRW(ops, 1, size);
 	if (!face)

@@ -44,6 +44,9 @@ public:
 	SDL_RWops *openDefaultFontFile() const;
 	// A face of the default font file that the caller owns. Throws like open().
 	TTF_Font *openDefaultTtfFont(int size) const;
+	// The same for the font file `file` of the working directory's "Fonts" folder, for callers
+	// without a font cache (the settings window on the main thread).
+	static TTF_Font *openDefaultTtfFont(const std::string &file, int size);
 
 	// The file a family is opened from: its regular face, else its other face; empty if unknown.
 	std::string familyFile(const std::string &name) const;

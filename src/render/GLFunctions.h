@@ -18,6 +18,7 @@ typedef const GLubyte *(APIENTRYP ZephGetStringiProc)(GLenum, GLuint);
 	X(void, ReadPixels, (GLint, GLint, GLsizei, GLsizei, GLenum, GLenum, void *)) \
 	X(void, Enable, (GLenum)) \
 	X(void, Disable, (GLenum)) \
+	X(void, DepthMask, (GLboolean)) \
 	X(void, Scissor, (GLint, GLint, GLsizei, GLsizei)) \
 	X(void, Viewport, (GLint, GLint, GLsizei, GLsizei)) \
 	X(void, BlendFuncSeparate, (GLenum, GLenum, GLenum, GLenum)) \

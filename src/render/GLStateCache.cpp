@@ -67,6 +67,16 @@ void GLBlend::sendToGL(const bool &on)
 		gl.Disable(GL_BLEND);
 }
 
+void GLDepthTest::sendToGL(const bool &on)
+{
+	if (on)
+		gl.Enable(GL_DEPTH_TEST);
+	else
+		gl.Disable(GL_DEPTH_TEST);
+}
+
+void GLDepthMask::sendToGL(const bool &on) { gl.DepthMask(on ? GL_TRUE : GL_FALSE); }
+
 void GLViewport::sendToGL(const IntRect &r) { gl.Viewport(r.x, r.y, r.width, r.height); }
 
 void GLProgram::sendToGL(const unsigned &p) { gl.UseProgram(p); }
@@ -74,11 +84,12 @@ void GLProgram::sendToGL(const unsigned &p) { gl.UseProgram(p); }
 GLStateCache::GLStateCache(Vec2i screenSize)
 {
 	gl.GetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
-	gl.Disable(GL_DEPTH_TEST);
 
 	clearColor.force(Vec4{0, 0, 0, 1});
 	blendMode.force(Normal);
 	blend.force(true);
+	depthTest.force(false);
+	depthMask.force(true);
 	scissorTest.force(false);
 	scissorBox.force(IntRect{0, 0, screenSize.x, screenSize.y});
 	program.force(0);

@@ -1,5 +1,5 @@
 #pragma once
-// The seven pieces of GL state that drawing changes all the time, cached so that setting a value
+// The nine pieces of GL state that drawing changes all the time, cached so that setting a value
 // GL already holds costs no driver call. One instance, owned by the engine state; render thread
 // only.
 #include "render/BlendType.h"
@@ -45,6 +45,16 @@ class GLBlend : public GLProperty<bool>
 	void sendToGL(const bool &value) override;
 };
 
+class GLDepthTest : public GLProperty<bool>
+{
+	void sendToGL(const bool &value) override;
+};
+
+class GLDepthMask : public GLProperty<bool>
+{
+	void sendToGL(const bool &value) override;
+};
+
 class GLViewport : public GLProperty<IntRect>
 {
 	void sendToGL(const IntRect &value) override;
@@ -69,6 +79,9 @@ public:
 	GLScissorTest scissorTest;
 	GLBlendMode blendMode;
 	GLBlend blend;
+	// Only geometry turns the depth test on, for its own draw.
+	GLDepthTest depthTest;
+	GLDepthMask depthMask;
 	GLViewport viewport;
 	GLProgram program;
 

@@ -48,6 +48,7 @@ struct ViewportPrivate
 	// changed: drawing on screen never needs it.
 	std::unique_ptr<DoubleTarget> buffers;
 	std::unique_ptr<Quad> quad;
+	Vec2i snapshotOrigin;
 
 	ViewportPrivate(Viewport *viewport, const IntRect &r)
 	    : viewport(viewport), rect(std::make_shared<Rect>(r))
@@ -250,12 +251,18 @@ void Viewport::drawElements()
 
 namespace
 {
-// Puts the rectangle back at its place however the snapshot ends.
+// Puts the rectangle back at its place and the target origin at the screen corner, however the
+// snapshot ends.
 struct PositionRestore
 {
 	Rect &rect;
 	int x, y;
-	~PositionRestore() { rect.setPos(x, y); }
+	Vec2i &origin;
+	~PositionRestore()
+	{
+		origin = Vec2i{};
+		rect.setPos(x, y);
+	}
 };
 
 // Brackets a snapshot's GL settings; restored in reverse order, also when a draw throws.
@@ -294,7 +301,8 @@ Bitmap *Viewport::snapToBitmap(Bitmap *bitmap)
 	DoubleTarget &buffers = p->snapshotBuffers(w, h);
 	GLStateCache &glState = g_state->glState();
 	{
-		PositionRestore back{*p->rect, p->rect->x(), p->rect->y()};
+		PositionRestore back{*p->rect, p->rect->x(), p->rect->y(), p->snapshotOrigin};
+		p->snapshotOrigin = Vec2i{back.x, back.y};
 		p->rect->setPos(0, 0);
 
 		g_state->beforeDraw.emit(true);
@@ -322,6 +330,8 @@ Bitmap *Viewport::snapToBitmap(Bitmap *bitmap)
 	result->markDrawn();
 	return made ? made.release() : result;
 }
+
+Vec2i Viewport::targetOrigin() const { return p ? p->snapshotOrigin : Vec2i{}; }
 
 std::unique_ptr<CustomShader> Viewport::createShader(const std::string &name)
 {

@@ -50,6 +50,9 @@ public:
 	// Draws the elements, then the effects, into `bitmap` when it is a live one, else into a new
 	// bitmap of the rectangle's size (owned by the caller). Returns the bitmap drawn into.
 	Bitmap *snapToBitmap(Bitmap *bitmap);
+	// Where the target the elements are being drawn into lies on the screen: the rectangle's
+	// place while a snapshot draws (its target starts there), else the screen's corner.
+	Vec2i targetOrigin() const;
 
 	// Element side: the viewport in the screen scene.
 	void checkDisposed() const override { Disposable::checkDisposed(); }

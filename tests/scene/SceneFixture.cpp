@@ -9,10 +9,11 @@ std::ostream &operator<<(std::ostream &out, const Pixel &p)
 	return out << "(" << p.r << ", " << p.g << ", " << p.b << ", " << p.a << ")";
 }
 
-void SceneFixture::startEngine(int version, GLTestContext::Profile profile)
+void SceneFixture::startEngine(int version, GLTestContext::Profile profile, bool vertexArrays)
 {
 	TestEngine::Options o;
 	o.profile = profile;
+	o.vertexArrays = vertexArrays;
 	o.screenSize = Vec2i{W, H};
 	engine = std::make_unique<DrawingEngine>(version, o);
 	ASSERT_TRUE(engine->ok()) << engine->error();

@@ -22,8 +22,10 @@ class SceneFixture : public ::testing::Test
 protected:
 	static constexpr int W = 256, H = 256;
 
-	// Screen of W x H; `version` is the API version the test runs under.
-	void startEngine(int version = 1, GLTestContext::Profile profile = GLTestContext::Desktop);
+	// Screen of W x H; `version` is the API version the test runs under. Without `vertexArrays`
+	// the engine draws as on a driver that has no vertex array objects.
+	void startEngine(int version = 1, GLTestContext::Profile profile = GLTestContext::Desktop,
+	                 bool vertexArrays = true);
 	void TearDown() override;
 
 	// One frame of the screen scene; the image is read back in full.
