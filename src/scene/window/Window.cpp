@@ -38,18 +38,6 @@ int pauseFrameOf(int step) { return step / 8; }
 
 constexpr int ControlsCapacity = 9 + 4 + 1;
 
-RectF toF(const IntRect &r) { return RectF{float(r.x), float(r.y), float(r.width), float(r.height)}; }
-
-void setTexRect(Vertex *v, const IntRect &tex)
-{
-	const RectF t = toF(tex);
-	v[0].texPos = Vec2{t.x, t.y};
-	v[1].texPos = Vec2{t.x + t.width, t.y};
-	v[2].texPos = Vec2{t.x + t.width, t.y + t.height};
-	v[3].texPos = Vec2{t.x, t.y + t.height};
-}
-
-int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos) { return Quad::setRects(v, toF(tex), toF(pos)); }
 } // namespace
 
 // Draws cursor, arrows, pause sign and contents two z steps above the window.
@@ -397,7 +385,7 @@ void Window::setContents(Bitmap *bitmap)
 	p->controlsDirty = true;
 	if (p->contents.usable())
 	{
-		const RectF r = toF(bitmap->rect());
+		const RectF r = toRectF(bitmap->rect());
 		p->contentsQuad.setTexPosRect(r, r);
 	}
 }

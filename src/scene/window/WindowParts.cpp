@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "render/GLStateCache.h"
+#include "render/Quad.h"
 #include "render/Vertex.h"
 
 #include <algorithm>
@@ -19,6 +20,19 @@ void setAlpha(Vertex *first, int64_t quads, float alpha)
 {
 	for (int64_t i = 0; i < quads * 4; ++i)
 		first[i].color.w = alpha;
+}
+
+RectF toRectF(const IntRect &r) { return RectF{float(r.x), float(r.y), float(r.width), float(r.height)}; }
+
+int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos) { return Quad::setRects(v, toRectF(tex), toRectF(pos)); }
+
+void setTexRect(Vertex *v, const IntRect &tex)
+{
+	const RectF t = toRectF(tex);
+	v[0].texPos = Vec2{t.x, t.y};
+	v[1].texPos = Vec2{t.x + t.width, t.y};
+	v[2].texPos = Vec2{t.x + t.width, t.y + t.height};
+	v[3].texPos = Vec2{t.x, t.y + t.height};
 }
 
 int64_t powerOfTwoAtLeast(int64_t n)
