@@ -17,6 +17,9 @@ void bitmapBindingInit(); // Bitmap and ColorArray
 void graphicsBindingInit();
 void spriteBindingInit();
 void viewportBindingInit();
+void planeBindingInit();
+void windowBindingInit();   // Window of API version 1
+void windowQoBindingInit(); // Window of API versions 2 and 3
 void inputBindingInit();
 void mouseBindingInit();
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
