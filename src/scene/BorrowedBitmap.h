@@ -15,8 +15,9 @@ public:
 	BorrowedBitmap(const BorrowedBitmap &) = delete;
 	BorrowedBitmap &operator=(const BorrowedBitmap &) = delete;
 
-	// Called after the pixels of the bitmap changed (drawing into it).
+	// Called after the pixels of the bitmap changed (drawing into it), and after it was disposed.
 	std::function<void()> onPixelsChanged;
+	std::function<void()> onDisposed;
 
 	// False when `bitmap` is the one already held.
 	bool set(Bitmap *bitmap)
@@ -40,7 +41,11 @@ private:
 		ptr = bitmap;
 		if (!bitmap || bitmap->isDisposed())
 			return;
-		disposedConnection = bitmap->disposed.connect([this] { watch(nullptr); });
+		disposedConnection = bitmap->disposed.connect([this] {
+			watch(nullptr);
+			if (onDisposed)
+				onDisposed();
+		});
 		changedConnection = bitmap->changed.connect([this] {
 			if (onPixelsChanged)
 				onPixelsChanged();

@@ -204,6 +204,12 @@ TEST_F(WindowDraw, ArrowsFollowTheContentsAndItsScroll)
 	w->setContents(nullptr);
 	frame();
 	EXPECT_TRUE(near(local(80, 56), BottomSide));
+	w->setContents(contents.get());
+	frame();
+	EXPECT_TRUE(near(local(80, 56), DownArrow));
+	contents->dispose();
+	frame();
+	EXPECT_TRUE(near(local(80, 56), BottomSide));
 }
 
 TEST_F(WindowDraw, ContentsAreClippedAndScrolled)

@@ -171,7 +171,16 @@ TEST_F(WindowQoDraw2, ContentsSitInsideThePadding)
 	frame();
 	EXPECT_EQ(w->controlsQuadCount(), 0);
 	w->setArrowsVisible(true);
+	frame();
+	EXPECT_EQ(w->controlsQuadCount(), 3);
 	w->setContents(nullptr);
+	frame();
+	EXPECT_EQ(w->controlsQuadCount(), 0);
+	// Contents disposed behind the window's back take their arrows along.
+	w->setContents(contents.get());
+	frame();
+	EXPECT_EQ(w->controlsQuadCount(), 3);
+	contents->dispose();
 	frame();
 	EXPECT_EQ(w->controlsQuadCount(), 0);
 	EXPECT_TRUE(near(local(152, 44), RightSide));

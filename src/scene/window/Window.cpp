@@ -85,6 +85,8 @@ struct WindowPrivate
 	{
 		controlsBatch.resize(ControlsCapacity);
 		watchCursorRect();
+		// Arrows drawn for contents that are gone would stay until the next change.
+		contents.onDisposed = [this] { controlsDirty = true; };
 		windowskin.onPixelsChanged = [this] { bakeNeeded = true; };
 		beforeDrawConnection = g_state->beforeDraw.connect([this](bool) { prepare(); });
 	}

@@ -94,6 +94,8 @@ struct WindowQoPrivate
 		controlsBatch.resize(5);
 		cursorRectConnection = cursorRect->changed.connect([this] { cursorDirty = true; });
 		toneConnection = tone->changed.connect([this] { rebakeNeeded = true; });
+		// Arrows drawn for contents that are gone would stay until the next change.
+		contents.onDisposed = [this] { controlsDirty = true; };
 		windowskin.onPixelsChanged = [this] { rebakeNeeded = true; };
 		beforeDrawConnection = g_state->beforeDraw.connect([this](bool) { prepare(); });
 		updateBaseQuad();
