@@ -166,15 +166,12 @@ TEST_F(WindowDraw, PauseSignFadesInAndCyclesItsFrames)
 		                     int(f.b * alpha + BottomSide.b * (1 - alpha) + 0.5f), 255};
 		EXPECT_TRUE(near(local(80, 56), expected)) << n << ": " << local(80, 56) << " " << expected;
 	}
-	// A new height moves the sign to the new bottom edge.
+	// A new height moves the sign to the new bottom edge; the rebuild shows the counters' next
+	// step (40 updates: frame counter 8, frame 1, fully faded in).
 	w->setHeight(100);
 	frame();
-	EXPECT_FALSE(near(local(80, 56), BottomSide, 0));
-	w->update();
-	for (int i = 0; i < 9; ++i)
-		w->update();
-	frame();
-	EXPECT_FALSE(near(local(80, 92), BottomSide, 5)) << local(80, 92);
+	EXPECT_TRUE(near(local(80, 92), PauseFrame[1])) << local(80, 92);
+	EXPECT_FALSE(near(local(80, 56), PauseFrame[1], 10)) << local(80, 56);
 }
 
 TEST_F(WindowDraw, ArrowsFollowTheContentsAndItsScroll)

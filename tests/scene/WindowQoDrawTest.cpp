@@ -260,10 +260,11 @@ TEST_F(WindowQoDraw3, CursorScrollsWithTheContentsInVersionThree)
 	frame();
 	// Padding 12; moved up 32.
 	EXPECT_TRUE(near(local(30, 12 + 40 - 32 + 6), CursorMiddle)) << local(30, 26);
-	// Clipped to the contents area: a cursor scrolled above it is cut at its top edge.
+	// Clipped to the contents area (from y 12): scrolled to y 2, the cursor is cut there.
 	w->setOY(50);
 	frame();
-	EXPECT_FALSE(near(local(30, 10), CursorCorner, 30)) << local(30, 10);
+	EXPECT_TRUE(near(local(30, 10), TopSide)) << local(30, 10);
+	EXPECT_TRUE(near(local(30, 14), CursorMiddle)) << local(30, 14);
 }
 
 TEST_F(WindowQoDraw2, PauseSignFadesInAndCycles)
