@@ -113,6 +113,30 @@ TEST_F(PlaneDraw, ViewportPlaneIsAlignedToTheRectAndItsOrigin)
 	}
 }
 
+TEST_F(PlaneDraw, ViewportSnapshotShowsThePlaneFromItsCorner)
+{
+	auto bitmap = pattern(7, 5);
+	for (bool repeat : {true, false})
+	{
+		RepeatSwitch mode(repeat);
+		Viewport view(100, 100, 30, 20);
+		view.setOX(3);
+		Plane plane(&view);
+		plane.setBitmap(bitmap.get());
+		frame();
+		std::unique_ptr<Bitmap> shot(view.snapToBitmap(nullptr));
+		for (const auto &[x, y] : {std::pair{0, 0}, {29, 19}})
+		{
+			const Color c = shot->getPixel(x, y);
+			EXPECT_EQ((Pixel{int(c.red()), int(c.green()), int(c.blue()), int(c.alpha())}), patternAt((x + 3) % 7, y % 5))
+			    << repeat << " " << x;
+		}
+		// And the screen still shows it in place after the snapshot.
+		frame();
+		EXPECT_EQ(at(100, 100), patternAt(3, 0)) << repeat;
+	}
+}
+
 TEST_F(PlaneDraw, GridCountsFollowTheWrappedOffset)
 {
 	auto bitmap = solid(32, 32, Red);
