@@ -782,16 +782,19 @@ bool WindowQo::isClosed() const
 void WindowQo::update()
 {
 	checkDisposed();
+	// What a counter that did not move shows is already in the vertices: no upload for it.
 	if (p->active)
+	{
 		p->cursorBlink = uint8_t((p->cursorBlink + 1) % 40);
+		p->applyCursorAlpha();
+	}
 	if (p->pause)
 	{
 		if (p->pauseFadeIn < 8)
 			++p->pauseFadeIn;
 		p->pauseFrame = uint8_t((p->pauseFrame + 1) % PauseFrameSteps);
+		p->animatePause();
 	}
-	p->animatePause();
-	p->applyCursorAlpha();
 }
 
 int WindowQo::baseQuadCount() const
