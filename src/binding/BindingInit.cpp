@@ -45,11 +45,13 @@ void initBindings(const ScriptConfig &config)
 	bitmapBindingInit();
 	spriteBindingInit();
 	viewportBindingInit();
+	planeBindingInit();
 	geometryBindingInit();
 
 	// 3. Window and Tilemap of the API version: version 1 over Window / Tilemap (with
 	//    TilemapAutotiles), versions 2 and 3 over WindowQo / TilemapQo (with
 	//    Tilemap::BitmapArray).
+	config.version == 1 ? windowBindingInit() : windowQoBindingInit();
 	tilemapBindingInit();
 
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.

@@ -17,6 +17,9 @@ void bitmapBindingInit(); // Bitmap and ColorArray
 void graphicsBindingInit();
 void spriteBindingInit();
 void viewportBindingInit();
+void planeBindingInit();
+void windowBindingInit();   // Window of API version 1
+void windowQoBindingInit(); // Window of API versions 2 and 3
 void tilemapBindingInit(); // Tilemap of the API version with its companion class
 void geometryBindingInit();
 void inputBindingInit();

@@ -2,6 +2,8 @@
 
 #include "render/Quad.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -52,9 +54,8 @@ int buildTileLine(const IntRect &source, int length, int x, int y, Vertex *out, 
 }
 
 // Writes the corners of the nine pieces into `field` (position or texture coordinate).
-int setNineSlice(const IntRect &r, Vertex *out, Vec2 Vertex::*field)
+int setNineSliceField(const std::array<RectF, 9> &pieces, Vertex *out, Vec2 Vertex::*field)
 {
-	const std::array<RectF, 9> pieces = splitNineSlice(r);
 	for (int i = 0; i < 9; ++i) {
 		Vertex *v = out + i * 4;
 		const RectF &p = pieces[i];
@@ -95,22 +96,37 @@ int buildTileArea(const IntRect &source, const IntRect &destination, Vertex *out
 	return written;
 }
 
-std::array<RectF, 9> splitNineSlice(const IntRect &r)
+std::array<RectF, 9> splitNineSlice(const IntRect &r, float bx, float by)
 {
 	const float x = (float)r.x, y = (float)r.y, w = (float)r.width, h = (float)r.height;
 	return {{
-	    {x, y, 2, 2},
-	    {x + w - 2, y, 2, 2},
-	    {x + w - 2, y + h - 2, 2, 2},
-	    {x, y + h - 2, 2, 2},
-	    {x, y + 2, 2, h - 4},
-	    {x + w - 2, y + 2, 2, h - 4},
-	    {x + 2, y, w - 4, 2},
-	    {x + 2, y + h - 2, w - 4, 2},
-	    {x + 2, y + 2, w - 4, h - 4},
+	    {x, y, bx, by},
+	    {x + w - bx, y, bx, by},
+	    {x + w - bx, y + h - by, bx, by},
+	    {x, y + h - by, bx, by},
+	    {x, y + by, bx, h - 2 * by},
+	    {x + w - bx, y + by, bx, h - 2 * by},
+	    {x + bx, y, w - 2 * bx, by},
+	    {x + bx, y + h - by, w - 2 * bx, by},
+	    {x + bx, y + by, w - 2 * bx, h - 2 * by},
 	}};
 }
 
-int setNineSlicePositions(const IntRect &r, Vertex *out) { return setNineSlice(r, out, &Vertex::pos); }
+int setNineSlicePositions(const IntRect &r, Vertex *out)
+{
+	return setNineSliceField(splitNineSlice(r), out, &Vertex::pos);
+}
 
-int setNineSliceTexCoords(const IntRect &r, Vertex *out) { return setNineSlice(r, out, &Vertex::texPos); }
+int setNineSliceTexCoords(const IntRect &r, Vertex *out)
+{
+	return setNineSliceField(splitNineSlice(r), out, &Vertex::texPos);
+}
+
+int setNineSlice(const IntRect &tex, const IntRect &pos, Vertex *out)
+{
+	if (pos.width <= 0 || pos.height <= 0)
+		return 0;
+	const float bx = std::min(2.f, float(pos.width) / 2), by = std::min(2.f, float(pos.height) / 2);
+	setNineSliceField(splitNineSlice(tex, bx, by), out, &Vertex::texPos);
+	return setNineSliceField(splitNineSlice(pos, bx, by), out, &Vertex::pos);
+}

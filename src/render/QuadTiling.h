@@ -22,6 +22,10 @@ int buildTileArea(const IntRect &source, const IntRect &destination, Vertex *out
 
 // The nine pieces of `r` with a 2-pixel border: the corners top-left, top-right, bottom-right,
 // bottom-left; the edges left, right, top, bottom; the centre.
-std::array<RectF, 9> splitNineSlice(const IntRect &r);
+std::array<RectF, 9> splitNineSlice(const IntRect &r, float borderX = 2, float borderY = 2);
 int setNineSlicePositions(const IntRect &r, Vertex *out);
 int setNineSliceTexCoords(const IntRect &r, Vertex *out);
+// Both at once for `tex` drawn over `pos`. A side of `pos` shorter than two borders narrows the
+// border on both rectangles to half of it, so small rectangles show cut corners and empty middle
+// pieces, never negative ones. Nothing is written (0 returned) for an empty or negative `pos`.
+int setNineSlice(const IntRect &tex, const IntRect &pos, Vertex *out);

@@ -99,3 +99,23 @@ TEST(QuadTiling, NineSlice)
 	EXPECT_EQ(texOf(v, 8), (RectF{102, 2, 4, 4}));
 	EXPECT_EQ(posOf(v, 2), (RectF{6, 6, 2, 2}));
 }
+
+TEST(QuadTiling, SmallNineSliceCutsItsCorners)
+{
+	std::vector<Vertex> v(9 * 4);
+	// 3 x 1: borders of 1.5 and 0.5 on both rectangles; the middle pieces are empty, not negative.
+	EXPECT_EQ(setNineSlice(IntRect{128, 64, 32, 32}, IntRect{10, 20, 3, 1}, v.data()), 9);
+	EXPECT_EQ(posOf(v, 0), (RectF{10, 20, 1.5f, 0.5f}));
+	EXPECT_EQ(texOf(v, 0), (RectF{128, 64, 1.5f, 0.5f}));
+	EXPECT_EQ(posOf(v, 2), (RectF{11.5f, 20.5f, 1.5f, 0.5f}));
+	EXPECT_EQ(texOf(v, 2), (RectF{158.5f, 95.5f, 1.5f, 0.5f}));
+	EXPECT_EQ(posOf(v, 8), (RectF{11.5f, 20.5f, 0, 0}));
+	for (int q = 0; q < 9; ++q)
+		EXPECT_GE(posOf(v, q).width, 0) << q;
+	// Large enough rectangles keep the 2-pixel border.
+	setNineSlice(IntRect{128, 64, 32, 32}, IntRect{0, 0, 40, 30}, v.data());
+	EXPECT_EQ(texOf(v, 8), (RectF{130, 66, 28, 28}));
+	EXPECT_EQ(posOf(v, 8), (RectF{2, 2, 36, 26}));
+	EXPECT_EQ(setNineSlice(IntRect{0, 0, 32, 32}, IntRect{0, 0, 0, 5}, v.data()), 0);
+	EXPECT_EQ(setNineSlice(IntRect{0, 0, 32, 32}, IntRect{0, 0, 5, -5}, v.data()), 0);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// Pieces both window classes draw with: the pause sign's fade-in, texture filtering of the skin,
+// vertex alphas and the clip around a window's controls.
+#include "render/GLFunctions.h"
+#include "render/ValueTypes.h"
+
+#include <cstdint>
+
+struct Vertex;
+
+namespace window_parts
+{
+inline constexpr uint8_t PauseFadeIn[9] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
+
+// The skin is sampled smoothly while a window draws from it, and left nearest for everyone else.
+void setTextureFilter(GLint filter);
+
+// The alpha of every vertex of `quads` quads from `first`.
+void setAlpha(Vertex *first, int64_t quads, float alpha);
+
+RectF toRectF(const IntRect &r);
+// One quad of `tex` over `pos` (Quad::setRects); returns 1.
+int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos);
+// Only the texture corners of one quad.
+void setTexRect(Vertex *v, const IntRect &tex);
+
+// The smallest power of two >= n (n >= 1), computed without overflow.
+int64_t powerOfTwoAtLeast(int64_t n);
+
+// Saves the scissor test and box, switches the test on and narrows the box to `rect`.
+void beginClip(const IntRect &rect);
+// Narrows the box further (inside a beginClip).
+void narrowClip(const IntRect &rect);
+void endClip();
+
+// a + b kept inside the int range (z + 2, positions moved by scripts' extreme values).
+int saturatingAdd(int64_t a, int64_t b);
+} // namespace window_parts
