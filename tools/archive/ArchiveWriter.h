@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace archivewriter
@@ -19,6 +20,10 @@ std::string encrypted(int tableFormat, const std::vector<File> &files, uint32_t 
 
 struct KvpFile
 {
+	KvpFile(std::string name, std::string data, bool deflate = false, std::string password = {})
+	    : name(std::move(name)), data(std::move(data)), deflate(deflate), password(std::move(password))
+	{}
+
 	std::string name;
 	std::string data; // a link's target path for a symbolic link
 	bool deflate = false;

@@ -51,9 +51,12 @@ int main(int argc, char **argv)
 			std::vector<archivewriter::File> links;
 			std::vector<archivewriter::KvpFile> entries;
 			for (archivewriter::File &f : archivewriter::readFolder(argv[2], &links))
-				entries.push_back({f.name, std::move(f.data), deflate, password});
+				entries.emplace_back(f.name, std::move(f.data), deflate, password);
 			for (archivewriter::File &l : links)
-				entries.push_back({l.name, std::move(l.data), false, {}, true});
+			{
+				entries.emplace_back(l.name, std::move(l.data));
+				entries.back().symlink = true;
+			}
 			bytes = archivewriter::kvp(entries);
 		}
 		else
