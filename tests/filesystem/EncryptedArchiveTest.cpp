@@ -132,7 +132,7 @@ const std::vector<File> sample = {
 TEST_P(EncryptedArchive, ReadsInAnyChunkSizeGiveThePlainBytes)
 {
 	ASSERT_EQ(mount(sample), "");
-	for (size_t chunk : {1, 3, 4, 5, 10, 4096})
+	for (size_t chunk : {1, 3, 4, 5, 10, 101, 4096})
 	{
 		SCOPED_TRACE(chunk);
 		EXPECT_EQ(physfsRead("a.txt", chunk), ten);

@@ -23,4 +23,5 @@ private:
 	uint32_t startKey, key;
 	uint64_t position = 0;
 	PHYSFS_Io *io;
+	uint64_t ioPosition = UINT64_MAX; // where `io` stands, when known
 };

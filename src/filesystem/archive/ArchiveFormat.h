@@ -33,26 +33,31 @@ constexpr uint32_t archiveTableKey(uint32_t base)
 	return base * kArchiveTableMultiplier + kArchiveTableAddend;
 }
 
-// The key `steps` steps after `key`, in time logarithmic in `steps`: the step is the affine map
-// k -> a*k + c, and applying it n times is again affine, built by repeated squaring. A seek far
-// into an entry costs a few dozen multiplications instead of one step per word.
-constexpr uint32_t archiveAdvance(uint32_t key, uint64_t steps)
+// Applying the step n times is again an affine map k -> mul*k + add, built by repeated squaring.
+// It lets a seek far into an entry cost a few dozen multiplications instead of one step per word,
+// and lets the reader run several keys side by side, each jumping ahead by the same map.
+struct ArchiveKeyMap
 {
-	uint32_t mul = 1, add = 0;                                       // the map for the steps taken so far
-	uint32_t powMul = kArchiveStepMultiplier, powAdd = kArchiveStepAddend; // the map for 2^i steps
+	uint32_t mul, add;
+	constexpr uint32_t operator()(uint32_t key) const { return key * mul + add; }
+};
+
+constexpr ArchiveKeyMap archiveStepMap(uint64_t steps)
+{
+	ArchiveKeyMap done{1, 0};                                        // the steps taken so far
+	ArchiveKeyMap power{kArchiveStepMultiplier, kArchiveStepAddend}; // 2^i steps
 	while (steps)
 	{
 		if (steps & 1)
-		{
-			mul = mul * powMul;
-			add = add * powMul + powAdd;
-		}
-		powAdd = powAdd * powMul + powAdd;
-		powMul = powMul * powMul;
+			done = {done.mul * power.mul, done.add * power.mul + power.add};
+		power = {power.mul * power.mul, power.add * power.mul + power.add};
 		steps >>= 1;
 	}
-	return key * mul + add;
+	return done;
 }
+
+// The key `steps` steps after `key`.
+constexpr uint32_t archiveAdvance(uint32_t key, uint64_t steps) { return archiveStepMap(steps)(key); }
 
 static_assert(archiveAdvance(kArchiveSeed, 3) == archiveStep(archiveStep(archiveStep(kArchiveSeed))));
 static_assert(kArchiveStepMultiplier % 4 == 1 && kArchiveStepAddend % 2 == 1);
