@@ -167,6 +167,24 @@ TEST_P(EncryptedArchive, SeeksForwardAndBackLandOnTheRightBytes)
 	PHYSFS_close(f);
 }
 
+// An archive cut short after it was mounted: reads hand out what is really there, unscrambled,
+// and nothing after it.
+TEST_P(EncryptedArchive, ReadsOfAFileCutShortGiveOnlyRealBytes)
+{
+	ASSERT_EQ(mount(sample), "");
+	PHYSFS_File *f = PHYSFS_openRead("x/y/z/deep.bin");
+	ASSERT_NE(f, nullptr);
+	const std::filesystem::path file = dir.path() / (std::string("Game.") + GetParam().ext);
+	std::filesystem::resize_file(file, std::filesystem::file_size(file) - 600);
+	std::string got(big.size(), '\0');
+	const PHYSFS_sint64 n = PHYSFS_readBytes(f, got.data(), got.size());
+	PHYSFS_close(f);
+	ASSERT_GT(n, 0);
+	ASSERT_LT(n, PHYSFS_sint64(big.size()));
+	got.resize(size_t(n));
+	EXPECT_EQ(got, big.substr(0, got.size()));
+}
+
 TEST_P(EncryptedArchive, ListsFoldersMadeUpFromPaths)
 {
 	ASSERT_EQ(mount(sample), "");

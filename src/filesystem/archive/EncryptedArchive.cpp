@@ -135,7 +135,7 @@ private:
 bool headerMatches(PHYSFS_Io *io, uint8_t version)
 {
 	uint8_t header[kArchiveHeaderSize];
-	if (!readExact(io, header, sizeof header))
+	if (!io->seek(io, 0) || !readExact(io, header, sizeof header))
 		return false;
 	return memcmp(header, kArchiveMagic, sizeof kArchiveMagic) == 0 && header[7] == version;
 }
