@@ -80,7 +80,7 @@ struct Keys
 	}
 	char encrypt(char plain)
 	{
-		const uint16_t t = uint16_t(k[2] | 2);
+		const uint32_t t = (k[2] | 2) & 0xFFFF; // 32 bits: the product overflows an int
 		const char out = char(uint8_t(plain) ^ uint8_t((t * (t ^ 1)) >> 8));
 		update(uint8_t(plain));
 		return out;

@@ -23,7 +23,7 @@ void KvpEntryStream::Keys::update(uint8_t plain)
 
 uint8_t KvpEntryStream::Keys::decrypt(uint8_t c)
 {
-	const uint16_t t = uint16_t(k2 | 2);
+	const uint32_t t = (k2 | 2) & 0xFFFF; // 32 bits: the product overflows an int
 	const uint8_t plain = c ^ uint8_t((t * (t ^ 1)) >> 8);
 	update(plain);
 	return plain;
