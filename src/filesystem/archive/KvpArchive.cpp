@@ -29,6 +29,7 @@ constexpr int kMaxLinkDepth = 32;
 struct Corrupt
 {
 	std::string reason;
+	bool noEndRecord = false; // then it is no ZIP file of any kind
 };
 
 // Hosts whose external attributes carry Unix modes (every one but the DOS-like and a few others).
@@ -81,7 +82,10 @@ private:
 		uint64_t cdLimit = 0; // where the end records begin
 	};
 
-	[[noreturn]] void corrupt(const std::string &why) { throw Corrupt{std::string(name) + ": " + why}; }
+	[[noreturn]] void corrupt(const std::string &why, bool noEndRecord = false)
+	{
+		throw Corrupt{std::string(name) + ": " + why, noEndRecord};
+	}
 
 	void readAt(uint64_t offset, uint8_t *out, uint64_t length)
 	{
@@ -104,7 +108,7 @@ private:
 				break;
 			}
 		if (found < 0)
-			corrupt("no end of central directory record");
+			corrupt("no end of central directory record", true);
 		const uint8_t *end = &buf[size_t(found)];
 		const uint64_t endPos = a.fileSize - tail + uint64_t(found);
 		if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10))
@@ -253,7 +257,7 @@ void *openArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
 	}
 	catch (const Corrupt &c)
 	{
-		if (*claimed || c.reason.find("no end of central directory") == std::string::npos)
+		if (*claimed || !c.noEndRecord)
 		{
 			*claimed = 1;
 			setArchiveRefusal(c.reason);
