@@ -246,6 +246,7 @@ TEST_P(EncryptedArchive, DamagedArchivesAreRefusedWithOneLine)
 	    {"cutdata", one.substr(0, one.size() - 1), "passes the end"},
 	    {"dotdot", archivewriter::encrypted(GetParam().table, {{"a/../../up", "x"}}), "unusable name"},
 	    {"empty", archivewriter::encrypted(GetParam().table, {{"//", "x"}}), "unusable name"},
+	    {"nul", archivewriter::encrypted(GetParam().table, {{std::string("\0x", 2), "x"}}), "unusable name"},
 	    {"long", archivewriter::encrypted(GetParam().table, {{std::string(512, 'n'), "x"}}), "longer than 511"},
 	};
 	if (GetParam().table == 1)
@@ -291,6 +292,9 @@ TEST(ArchiveNames, NormaliseDropsEmptyAndDotPartsAndRefusesClimbing)
 	    {"a/b", "a/b"}, {"/a/", "a"}, {"a//./b", "a/b"}, {"./a", "a"},
 	    {"..", nullptr}, {"a/../b", "b"}, {"a/../../b", nullptr}, {"/", nullptr}, {"", nullptr}, {".", nullptr},
 	};
+	// A NUL would cut the name short for PhysFS, even into "" (the root, listing itself).
+	EXPECT_FALSE(ArchiveIndex::normalise(std::string("\0a", 2), 511));
+	EXPECT_FALSE(ArchiveIndex::normalise(std::string("a/b\0c", 5), 511));
 	for (const auto &[in, want] : cases)
 	{
 		const auto got = ArchiveIndex::normalise(in, 511);

@@ -55,8 +55,9 @@ inline void readFile(const std::string &path)
 
 inline void walk(const std::string &dir, int depth)
 {
-	if (depth > 64)
-		abort(); // the index may not nest deeper than a name is long
+	// A name of at most 511 bytes has at most 256 parts; deeper means the index loops.
+	if (depth > 256)
+		abort();
 	std::vector<std::string> names;
 	char **list = PHYSFS_enumerateFiles(dir.c_str());
 	for (char **n = list; n && *n; ++n)

@@ -15,7 +15,9 @@ ArchiveIndex::ArchiveIndex() { directories[""]; }
 
 std::optional<std::string> ArchiveIndex::normalise(std::string name, size_t maxLength)
 {
-	if (name.size() > maxLength)
+	// PhysFS sees names as C strings: a NUL would cut one short, into another name or into ""
+	// (the root, which would then list itself without end).
+	if (name.size() > maxLength || name.find('\0') != std::string::npos)
 		return std::nullopt;
 	std::vector<std::string> parts;
 	size_t start = 0;

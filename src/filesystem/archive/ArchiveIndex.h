@@ -16,8 +16,8 @@ public:
 	ArchiveIndex();
 
 	// A stored name as a search path: '/' separators, no empty, "." or ".." parts, no leading or
-	// trailing '/'. Empty results, names that climb out of the archive and names longer than
-	// `maxLength` give nothing.
+	// trailing '/'. Empty results, names that climb out of the archive, names with a NUL byte and
+	// names longer than `maxLength` give nothing.
 	static std::optional<std::string> normalise(std::string name, size_t maxLength);
 
 	// Enters every directory on the way to `path` and lists each child once in its parent;
