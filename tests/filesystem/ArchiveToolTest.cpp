@@ -52,6 +52,8 @@ TEST_P(ArchiveTool, PackedFolderReadsBackAsItsFiles)
 	folder.write(files[1], noise.substr(0, 777));
 	folder.write(files[2], "nested");
 	folder.write(files[3], "");
+	// A link: a KVP archive keeps it as one, the others store what it points to.
+	folder.symlink("a/b/c/d/deep.txt", "alias.txt");
 
 	const std::string archive = out.str() + "/Game." + c.ext;
 	const std::string command = std::string(build) + "/zeph-archive " + c.kind + " '" + folder.str() + "' '" +
@@ -68,6 +70,7 @@ TEST_P(ArchiveTool, PackedFolderReadsBackAsItsFiles)
 		for (size_t chunk : {1, 3, 4, 5, 10, 8192})
 			EXPECT_EQ(physfsRead(f + c.password, chunk), plain) << chunk;
 	}
+	EXPECT_EQ(physfsRead(std::string("alias.txt") + c.password), "nested");
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ArchiveTool,

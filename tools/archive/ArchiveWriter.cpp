@@ -259,7 +259,8 @@ std::vector<File> readFolder(const std::filesystem::path &folder, std::vector<Fi
 	std::vector<File> files;
 	for (const fs::directory_entry &e : fs::recursive_directory_iterator(folder))
 	{
-		const std::string name = fs::relative(e.path(), folder).generic_string();
+		// Lexically: fs::relative would follow a link to where it points.
+		const std::string name = e.path().lexically_relative(folder).generic_string();
 		if (e.is_symlink() && links)
 			links->push_back({name, fs::read_symlink(e.path()).generic_string()});
 		else if (e.is_regular_file())
