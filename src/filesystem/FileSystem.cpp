@@ -5,6 +5,8 @@
 #include "filesystem/ForwardRWops.h"
 #include "filesystem/PhysFSRWops.h"
 #include "filesystem/RWopsIo.h"
+#include "filesystem/archive/EncryptedArchive.h"
+#include "filesystem/archive/KvpArchive.h"
 
 #include <physfs.h>
 
@@ -76,7 +78,9 @@ const char *extensionOf(const char *name)
 // archives and of KVP archives are registered here, before anything is mounted.
 const std::vector<const PHYSFS_Archiver *> &gameArchivers()
 {
-	static const std::vector<const PHYSFS_Archiver *> archivers;
+	static const std::vector<const PHYSFS_Archiver *> archivers = {
+	    &EncryptedArchive::archiver(0), &EncryptedArchive::archiver(1), &EncryptedArchive::archiver(2),
+	    &KvpArchive::archiver()};
 	return archivers;
 }
 
@@ -337,6 +341,7 @@ void FileSystem::addPath(const char *path)
 		return;
 	// Sources are named like game paths (ini files and scripts written on Windows).
 	const std::string source = gamePath(path);
+	takeArchiveRefusal();
 	if (PHYSFS_mount(source.c_str(), nullptr, 1))
 		return;
 
@@ -353,8 +358,11 @@ void FileSystem::addPath(const char *path)
 	}
 	if (!PHYSFS_mountIo(io, source.c_str(), nullptr, 1))
 	{
-		// PhysFS keeps no stream it could not mount.
-		LogLine() << marked("Failed to mount " + source + ": " + physfsError());
+		// PhysFS keeps no stream it could not mount. A reader that refused a damaged archive says
+		// why; the one line names both.
+		const std::string error = physfsError();
+		const std::string why = takeArchiveRefusal();
+		LogLine() << marked("Failed to mount " + source + ": " + error + (why.empty() ? "" : " (" + why + ")"));
 		io->destroy(io);
 	}
 }

@@ -1,0 +1,52 @@
+#pragma once
+// Little helpers over a PHYSFS_Io for the archive readers.
+#include <physfs.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace archiveio
+{
+// Reads exactly `length` bytes or reports failure; a short read is never data.
+inline bool readExact(PHYSFS_Io *io, void *buffer, uint64_t length)
+{
+	uint8_t *out = static_cast<uint8_t *>(buffer);
+	while (length)
+	{
+		const PHYSFS_sint64 got = io->read(io, out, length);
+		if (got <= 0)
+			return false;
+		out += got;
+		length -= static_cast<uint64_t>(got);
+	}
+	return true;
+}
+
+inline uint16_t le16(const uint8_t *b) { return uint16_t(b[0] | (b[1] << 8)); }
+inline uint32_t le32(const uint8_t *b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
+inline uint64_t le64(const uint8_t *b) { return uint64_t(le32(b)) | uint64_t(le32(b + 4)) << 32; }
+
+// The archives are read-only: every operation that would change one fails.
+inline PHYSFS_Io *refuseWrite(void *, const char *)
+{
+	PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
+	return nullptr;
+}
+
+inline int refuseChange(void *, const char *)
+{
+	PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
+	return 0;
+}
+
+// A PHYSFS_Io record of the given operations, allocated as PhysFS expects its callers to.
+template <typename Ops>
+PHYSFS_Io *makeIo(void *opaque)
+{
+	PHYSFS_Io *io = static_cast<PHYSFS_Io *>(PHYSFS_getAllocator()->Malloc(sizeof(PHYSFS_Io)));
+	if (!io)
+		return nullptr;
+	*io = PHYSFS_Io{0, opaque, Ops::read, nullptr, Ops::seek, Ops::tell, Ops::length, Ops::duplicate, nullptr, Ops::destroy};
+	return io;
+}
+} // namespace archiveio
