@@ -13,7 +13,7 @@ bool makeWebm(const WebmClip &clip, const std::string &path)
 	                  ":d=" + std::to_string(clip.seconds);
 	if (clip.sound)
 		cmd += " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(clip.seconds);
-	cmd += " -vf \"format=yuv420p,geq=lum='16+8*N':cb=" + std::to_string(ClipCb) + ":cr=" + std::to_string(ClipCr) +
+	cmd += " -vf \"format=yuv420p,geq=lum='if(lt(X,W/2),16+8*N," + std::to_string(ClipRightLuma) + ")':cb=" + std::to_string(ClipCb) + ":cr=" + std::to_string(ClipCr) +
 	       ",scale=" + std::to_string(clip.width) + ":" + std::to_string(clip.height) + ",format=" + clip.pixelFormat +
 	       "\"";
 	cmd += std::string(" -c:v ") + clip.codec + " -b:v 2M -g 1000";
@@ -25,9 +25,9 @@ bool makeWebm(const WebmClip &clip, const std::string &path)
 	return std::system(cmd.c_str()) == 0;
 }
 
-void clipRgb(int frame, int rgb[3])
+void clipRgb(int luma, int rgb[3])
 {
-	const double y = clipLuma(frame) / 255.0, u = ClipCb / 255.0 - 0.501960814, v = ClipCr / 255.0 - 0.501960814;
+	const double y = luma / 255.0, u = ClipCb / 255.0 - 0.501960814, v = ClipCr / 255.0 - 0.501960814;
 	const double c[3] = {y + 1.402 * v, y - 0.3441 * u - 0.7141 * v, y + 1.772 * u};
 	for (int i = 0; i < 3; ++i)
 		rgb[i] = int(std::lround(std::clamp(c[i], 0.0, 1.0) * 255));

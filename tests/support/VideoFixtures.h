@@ -1,6 +1,7 @@
 #pragma once
-// WebM clips made with ffmpeg at test time. Frame N of every clip is one flat colour with luma
-// 16 + 8 N (so a frame tells its own number), blue difference 90 and red difference 240.
+// WebM clips made with ffmpeg at test time. The left half of frame N has luma 16 + 8 N (so a frame
+// tells its own number), the right half luma 235; blue difference 90 and red difference 240 all
+// over.
 #include <string>
 
 struct WebmClip
@@ -18,10 +19,11 @@ struct WebmClip
 
 constexpr int ClipCb = 90;
 constexpr int ClipCr = 240;
+constexpr int ClipRightLuma = 235;
 inline int clipLuma(int frame) { return 16 + 8 * frame; }
 
 // Writes the clip to `path`; false (with ffmpeg's complaint on stderr) when ffmpeg fails.
 bool makeWebm(const WebmClip &clip, const std::string &path);
 
-// What the sprite shader makes of the clip's colour for a frame, as 8-bit RGB.
-void clipRgb(int frame, int rgb[3]);
+// What the sprite shader makes of the clip's colour with that luma, as 8-bit RGB.
+void clipRgb(int luma, int rgb[3]);

@@ -100,7 +100,7 @@ const VideoFrame *waitForFrame(VideoPlayer &player, std::chrono::milliseconds pa
 struct SeenFrame
 {
 	double time;
-	int y, u, v;
+	int y, right, u, v;
 	int width, height, yPitch, uvPitch;
 };
 
@@ -131,11 +131,11 @@ Playback play(VideoPlayer &player, int fps, int maxSteps)
 			break;
 		if (const VideoFrame *f = waitForFrame(player, std::chrono::milliseconds(1500)))
 		{
-			const int cx = f->width / 2, cy = f->height / 2;
+			const int cx = f->width / 4, cy = f->height / 2;
 			// The last chroma sample is read too, so a wrong stride shows under the sanitizer.
 			const int lastU = f->u[(f->height + 1) / 2 * f->uvPitch - 1];
 			(void)lastU;
-			run.frames.push_back({f->time, f->y[cy * f->yPitch + cx], f->u[cy / 2 * f->uvPitch + cx / 2],
+			run.frames.push_back({f->time, f->y[cy * f->yPitch + cx], f->y[(f->height - 1) * f->yPitch + f->width - 1], f->u[cy / 2 * f->uvPitch + cx / 2],
 			                      f->v[cy / 2 * f->uvPitch + cx / 2], f->width, f->height, f->yPitch, f->uvPitch});
 			player.unlockFrame();
 		}
@@ -183,6 +183,7 @@ TEST_P(ClipDecoding, Frames)
 		// Timecodes are whole milliseconds, shifted a little by the sound's start.
 		EXPECT_NEAR(f.time, double(i) / c.clip.fps, 0.005);
 		EXPECT_NEAR(f.y, clipLuma(i), 4);
+		EXPECT_NEAR(f.right, ClipRightLuma, 4);
 		EXPECT_NEAR(f.u, ClipCb, 4);
 		EXPECT_NEAR(f.v, ClipCr, 4);
 		EXPECT_EQ(f.width, c.clip.width);
