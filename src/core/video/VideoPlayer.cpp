@@ -147,7 +147,7 @@ struct VideoPlayer::Private
 		if (!clean)
 			failure = demuxer->error();
 		if (!failure.empty())
-			LogLine() << "[Video] Playback ends early: " << failure;
+			LogLine() << "[Video] Playback ends early:" << failure;
 
 		std::lock_guard<std::mutex> guard(lock);
 		endOfStream = true;
@@ -197,7 +197,7 @@ struct VideoPlayer::Private
 		noteShown = true;
 		const std::string what = I420Frame::conversionOf(image);
 		if (!what.empty())
-			LogLine() << "[Video] Converting " << what << " frames to 8-bit 4:2:0";
+			LogLine() << "[Video] Converting" << what << "frames to 8-bit 4:2:0";
 	}
 
 	// A free frame buffer, waiting while the queue is full; null once the player stops.
@@ -235,7 +235,7 @@ int VideoPlayer::load(SDL_RWops *stream, int audioTrack, bool)
 	StreamInfo s;
 	if (!demuxer->readHeaders(s))
 	{
-		LogLine() << "[Video] Cannot play the file: " << demuxer->error();
+		LogLine() << "[Video] Cannot play the file:" << demuxer->error();
 		return NotWebM;
 	}
 
@@ -246,7 +246,7 @@ int VideoPlayer::load(SDL_RWops *stream, int audioTrack, bool)
 	vpx_codec_iface_t *iface = s.videoCodec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx();
 	if (vpx_codec_dec_init(&p->codec, iface, &cfg, 0) != VPX_CODEC_OK)
 	{
-		LogLine() << "[Video] No " << codecName(s.videoCodec) << " decoder: " << vpx_codec_error(&p->codec);
+		LogLine() << "[Video] No" << codecName(s.videoCodec) << "decoder:" << vpx_codec_error(&p->codec);
 		return NoDecoder;
 	}
 	p->codecOpen = true;
