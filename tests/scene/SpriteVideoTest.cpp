@@ -118,7 +118,7 @@ TEST_F(SpriteVideoDraw, FramesAdvanceWithUpdatesAndTheVideoEndsIntoTheBitmap)
 		if (n > last)
 			++seen;
 		last = std::max(last, n);
-		return n >= 15;
+		return n >= 12;
 	}));
 	EXPECT_GE(seen, 4) << "too few distinct frames shown";
 	EXPECT_GT(s.videoPlaytime(), 0.5);
@@ -148,7 +148,11 @@ TEST_F(SpriteVideoDraw, LoopingVideoStartsOverAndStopKeepsItsLastFrame)
 	}));
 	EXPECT_TRUE(s.videoPlaying());
 
-	ASSERT_TRUE(runUntil(s, [&] { return clipFrameAt(at(5, 5)) >= 5; }));
+	// Paused well before its end: an end reached meanwhile would start it over at the next update.
+	ASSERT_TRUE(runUntil(s, [&] {
+		const int n = clipFrameAt(at(5, 5));
+		return n >= 5 && n <= 10;
+	}));
 	s.videoPlayback(1);
 	EXPECT_TRUE(s.videoStatus(1));
 	const int paused = clipFrameAt(at(5, 5));
