@@ -1,6 +1,7 @@
 #include "core/MoviePlayer.h"
 
 #include "core/EngineState.h"
+#include "core/EventPump.h"
 #include "core/Exception.h"
 #include "core/LogLine.h"
 #include "core/MovieOpenHandler.h"
@@ -36,6 +37,9 @@ void MoviePlayer::playFile(ThreadBridge &bridge, const std::string &path, int wi
 	}
 	SDL_RWclose(&handler.stream);
 
+	// Key and button releases went to the movie loop, which drops them: nothing may stay held.
+	if (bridge.eventPump)
+		bridge.eventPump->clearInput();
 	if (bridge.window)
 		SDL_RaiseWindow(bridge.window);
 	if (quit)

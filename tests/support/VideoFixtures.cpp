@@ -18,6 +18,8 @@ bool makeWebm(const WebmClip &clip, const std::string &path)
 	       "\"";
 	cmd += std::string(" -c:v ") + clip.codec + " -b:v 2M -g 1000";
 	cmd += clip.sound ? " -c:a libvorbis" : " -an";
+	if (clip.startOffset > 0)
+		cmd += " -output_ts_offset " + std::to_string(clip.startOffset);
 	if (clip.streamed)
 		cmd += " -f webm pipe:1 > '" + path + "'";
 	else

@@ -15,6 +15,8 @@ struct WebmClip
 	const char *pixelFormat = "yuv420p";
 	// Written through a pipe: no Duration element and a segment of unknown size.
 	bool streamed = false;
+	// Seconds added to every time stamp, as in a recording cut out of a longer one.
+	double startOffset = 0;
 };
 
 constexpr int ClipCb = 90;

@@ -35,6 +35,9 @@ constexpr size_t FrameMemoryBudget = size_t(256) << 20;
 constexpr double DueSlack = 0.0005;
 // Frame length assumed when the file names none and there is only one frame to go by.
 constexpr double FallbackFrameSeconds = 1.0 / 30;
+// A frame later than this after the previous one (or the start) in a file without a Duration,
+// or later than the Duration plus a second, is damage: waiting for it would look like a hang.
+constexpr double MaxFrameGap = 60;
 
 const char *codecName(VideoCodec codec) { return codec == VideoCodec::VP9 ? "VP9" : "VP8"; }
 
@@ -120,7 +123,7 @@ struct VideoPlayer::Private
 		}
 		std::vector<float> samples;
 		std::string failure;
-		double lastTime = -1, frameSeconds = stream_.frameDuration / 1e9;
+		double origin = -1, lastTime = -1, frameSeconds = stream_.frameDuration / 1e9;
 
 		const bool clean = demuxer->readPackets([&](const Packet &packet) {
 			if (stopping())
@@ -136,7 +139,17 @@ struct VideoPlayer::Private
 				}
 				return true;
 			}
-			const double time = double(packet.time) / 1e9;
+			// Times count from the first frame: a recording cut out of a longer one starts late.
+			double time = double(packet.time) / 1e9;
+			if (origin < 0)
+				origin = time;
+			time -= origin;
+			const double latest = stream_.duration > 0 ? stream_.duration + 1 : std::max(lastTime, 0.0) + MaxFrameGap;
+			if (time > latest)
+			{
+				failure = "a frame is stamped " + std::to_string(time) + " s, past the end of the video";
+				return false;
+			}
 			if (stream_.frameDuration == 0 && lastTime >= 0 && time > lastTime)
 				frameSeconds = time - lastTime;
 			lastTime = time;

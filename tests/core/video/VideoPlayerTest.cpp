@@ -32,6 +32,7 @@ const ClipCase clipCases[] = {
     {"vp9_444", {"libvpx-vp9", 63, 47, 30, 1, false, "yuv444p"}},
     {"vp9_10bit", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p10le"}},
     {"streamed", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p", true}},
+    {"late_start", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p", true, 500}},
 };
 
 class VideoClips : public ::testing::Test
