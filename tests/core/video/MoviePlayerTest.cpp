@@ -18,6 +18,9 @@ protected:
 	void SetUp() override
 	{
 		ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_AUDIO), 0) << SDL_GetError();
+		// The GL driver stays loaded to the end of the process, as the game window keeps it in the
+		// game: unloaded with the movie's window, what it never frees would count as leaks.
+		SDL_GL_LoadLibrary(nullptr);
 		WebmClip clip;
 		clip.seconds = 1;
 		clip.sound = true;
@@ -30,7 +33,6 @@ protected:
 	{
 		if (stream)
 			SDL_RWclose(stream);
-		SDL_Quit();
 	}
 
 	// Plays with `event` pushed shortly after the start; the seconds it took and whether the

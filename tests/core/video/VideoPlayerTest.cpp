@@ -271,7 +271,10 @@ TEST_F(VideoClips, PauseHoldsAndStopRewinds)
 	EXPECT_TRUE(player.isPlaying());
 	for (int i = 0; i < 10; ++i)
 		player.update(1.0f / 30);
-	const VideoFrame *f = waitForFrame(player, std::chrono::milliseconds(1500));
+	// Frames decoded late come out one by one until the one due now.
+	const VideoFrame *f;
+	while ((f = waitForFrame(player, std::chrono::milliseconds(1500))) && f->time < 10.0 / 30 - 0.005)
+		player.unlockFrame();
 	ASSERT_NE(f, nullptr);
 	EXPECT_NEAR(f->y[0], clipLuma(10), 4);
 	player.unlockFrame();
