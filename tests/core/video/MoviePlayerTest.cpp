@@ -84,6 +84,15 @@ TEST_F(MovieLoop, MovieThatCannotBeSkippedPlaysOnAndPassesTheQuitOn)
 	EXPECT_TRUE(quit);
 }
 
+TEST_F(MovieLoop, WithoutASoundDeviceTheMoviePlaysSilently)
+{
+	SDL_QuitSubSystem(SDL_INIT_AUDIO);
+	const auto [took, quit] = playWith(false, SDL_USEREVENT);
+	EXPECT_GT(took, 0.9);
+	EXPECT_LT(took, 5);
+	EXPECT_FALSE(quit);
+}
+
 TEST_F(MovieLoop, FileThatIsNotAMovieDoesNotOpen)
 {
 	SDL_RWops *text = SDL_RWFromConstMem("hello", 5);
