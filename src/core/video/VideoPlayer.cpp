@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -91,7 +92,19 @@ struct VideoPlayer::Private
 		abort = false;
 		endOfStream = false;
 		streamEnd = 0;
-		worker = std::thread([this] { run(); });
+		worker = std::thread([this] {
+			// Nothing may escape a thread: out of memory on a huge frame ends the video instead.
+			try
+			{
+				run();
+			}
+			catch (const std::exception &e)
+			{
+				LogLine() << "[Video] Playback ends early:" << e.what();
+				std::lock_guard<std::mutex> guard(lock);
+				endOfStream = true;
+			}
+		});
 	}
 
 	void halt()
