@@ -30,6 +30,7 @@ const ClipCase clipCases[] = {
     {"vp8_odd", {"libvpx", 63, 47, 30, 1, false}},
     {"vp9_odd", {"libvpx-vp9", 63, 47, 25, 1, false}},
     {"vp9_444", {"libvpx-vp9", 63, 47, 30, 1, false, "yuv444p"}},
+    {"vp9_422", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv422p"}},
     {"vp9_10bit", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p10le"}},
     {"streamed", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p", true}},
     {"late_start", {"libvpx-vp9", 64, 48, 30, 1, false, "yuv420p", true, 500}},
