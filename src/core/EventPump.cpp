@@ -1,6 +1,7 @@
 #include "core/EventPump.h"
 
 #include "core/LogLine.h"
+#include "core/MoviePlayer.h"
 #include "core/RawInputState.h"
 #include "core/ThreadBridge.h"
 
@@ -11,7 +12,8 @@
 
 Uint32 EventPump::userEventBase = 0;
 std::unique_ptr<EventPump::SettingsWindow> (*EventPump::createSettingsWindow)(ThreadBridge &) = nullptr;
-void (*EventPump::playMovie)(ThreadBridge &, const std::string &, int, int, const std::string &, bool) = nullptr;
+void (*EventPump::playMovie)(ThreadBridge &, const std::string &, int, int, const std::string &, bool) =
+    &MoviePlayer::playFile;
 
 namespace
 {

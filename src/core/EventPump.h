@@ -50,8 +50,8 @@ public:
 	// Set by the settings window's code; F1 does nothing while it is null.
 	static std::unique_ptr<SettingsWindow> (*createSettingsWindow)(ThreadBridge &bridge);
 
-	// Plays the requested movie on the main thread and returns when it is over. Set by the movie
-	// player's code; while it is null a movie request ends at once.
+	// Plays the requested movie on the main thread and returns when it is over; the movie player
+	// by default. While it is null a movie request ends at once.
 	static void (*playMovie)(ThreadBridge &bridge, const std::string &path, int width, int height,
 	                         const std::string &title, bool skippable);
 

@@ -814,7 +814,7 @@ void Sprite::draw()
 	if (custom)
 		custom->applyBlend();
 	if (p->video)
-		p->video->bindPlanes(*uniforms);
+		p->video->bindPlanes(*program, *uniforms);
 	else
 		p->bitmap->bindTexture(*program);
 

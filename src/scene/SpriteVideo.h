@@ -4,6 +4,7 @@
 // showing its bitmap.
 #include <memory>
 
+class ShaderBase;
 class SpriteUniforms;
 
 class SpriteVideo
@@ -30,5 +31,5 @@ public:
 	virtual double playtime() const = 0;
 	virtual float duration() const = 0;
 	// Binds the frame's Y, U and V planes to units 0, 1 and 2 for the bound program.
-	virtual void bindPlanes(SpriteUniforms &uniforms) = 0;
+	virtual void bindPlanes(ShaderBase &program, SpriteUniforms &uniforms) = 0;
 };
