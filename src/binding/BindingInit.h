@@ -19,4 +19,5 @@ void spriteBindingInit();
 void viewportBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
+void audioBindingInit(bool audioEnabled); // Audio, with Audio::Stream when enabled
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
