@@ -1,5 +1,6 @@
 #include "audio/VorbisSource.h"
 
+#include "audio/decoder/OggCallbacks.h"
 #include "core/Exception.h"
 
 #include <SDL_endian.h>
@@ -10,22 +11,6 @@
 
 namespace
 {
-size_t readCallback(void *ptr, size_t size, size_t count, void *user)
-{
-	return SDL_RWread(static_cast<SDL_RWops *>(user), ptr, size, count);
-}
-
-int seekCallback(void *user, ogg_int64_t offset, int whence)
-{
-	const int sdlWhence = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
-	return SDL_RWseek(static_cast<SDL_RWops *>(user), offset, sdlWhence) < 0 ? -1 : 0;
-}
-
-long tellCallback(void *user) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops *>(user))); }
-
-// The source closes the stream itself, after ov_clear.
-const ov_callbacks callbacks = {readCallback, seekCallback, nullptr, tellCallback};
-
 constexpr int bigEndianOutput = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
 
 // A damaged file could report holes without end; this many in a row count as an error.
@@ -34,7 +19,7 @@ constexpr int MaxHolesInARow = 64;
 
 VorbisSource::VorbisSource(SDL_RWops *stream, bool looped) : stream(stream), looped(looped)
 {
-	if (ov_open_callbacks(stream, &file, nullptr, 0, callbacks) != 0) {
+	if (ov_open_callbacks(stream, &file, nullptr, 0, rwopsOggCallbacks) != 0) {
 		SDL_RWclose(stream);
 		throw Exception(Exception::ZEPHError, "Vorbisfile: Cannot read ogg file");
 	}

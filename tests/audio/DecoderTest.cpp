@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats,
                                          FormatCase{"wav16stereo", "a.wav", "-r 44100 -c 2 -b 16", 2},
                                          FormatCase{"wavfloat", "a.wav", "-r 44100 -c 2 -e floating-point -b 32", 2},
                                          FormatCase{"aiff16be", "a.aiff", "-r 44100 -c 1 -b 16", 1},
-                                         FormatCase{"mp3", "a.mp3", "-r 44100 -c 2", 2}),
+                                         FormatCase{"mp3", "a.mp3", "-r 44100 -c 2", 2},
+                                         FormatCase{"ogg", "a.ogg", "-r 44100 -c 2", 2}),
                          [](const auto &info) { return info.param.label; });
 
 TEST(Decoder, SeekAndRewind)

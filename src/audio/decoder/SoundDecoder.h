@@ -1,6 +1,6 @@
 #pragma once
 // The sound decoder layer that sound effects and non-Ogg music are read through: WAV, MP3, FLAC
-// and the other formats libsndfile reads, found by their content. Every sample comes out as
+// and the other formats libsndfile reads, and Ogg Vorbis, each found by its content. Every sample comes out as
 // signed 16-bit native-endian PCM, whatever the file stores (8-bit, unsigned, big-endian, float),
 // so the players only ever hand OpenAL 16-bit data.
 #include <SDL_rwops.h>
