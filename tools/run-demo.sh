@@ -9,6 +9,8 @@ cd "$top/examples/demo"
 # The demo's scripts are kept as sources; the game reads them packed.
 mkdir -p Data
 ruby "$top/tools/pack-scripts.rb" Data/Scripts.kqdata scripts/*.rb
+# The demo's music and sound effect, made here rather than kept in the repository.
+bash "$top/tools/make-sounds.sh" .
 # The demo draws text: the game's fallback font comes from the system's DejaVu package.
 mkdir -p Fonts
 cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf Fonts/Default.ttf
