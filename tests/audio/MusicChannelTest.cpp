@@ -197,3 +197,20 @@ TEST_F(Channel, PositionAfterWrapIsTrue)
 		SDL_Delay(20);
 	}
 }
+
+TEST_F(Channel, UndecodableFileLogsOnceAndStaysStopped)
+{
+	game.dir().write("Audio/BGM/noise.mp3", std::string(4000, '\x33'));
+	game.mount();
+	auto c = channel();
+	testing::internal::CaptureStdout();
+	EXPECT_NO_THROW(c->play("Audio/BGM/noise", 100, 100, 0));
+	EXPECT_NO_THROW(c->play("Audio/BGM/noise", 100, 100, 0));
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_NE(std::string::npos, out.find("Failed to decode audio data: Audio/BGM/noise")) << out;
+	EXPECT_EQ(out.find("Failed to decode"), out.rfind("Failed to decode")) << "logged once: " << out;
+	EXPECT_EQ(StreamPlayer::Stopped, c->playerState());
+	// Another file plays.
+	c->play("Audio/BGM/song", 100, 100, 0);
+	EXPECT_TRUE(playing(*c));
+}
