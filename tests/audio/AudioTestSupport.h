@@ -5,6 +5,8 @@
 #include "filesystem/FileSystem.h"
 #include "support/TempDir.h"
 
+#include <gtest/gtest.h>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 
@@ -59,6 +61,22 @@ private:
 
 // Polls `done` every 5 ms for up to `seconds`; true when it became true.
 bool waitFor(const std::function<bool()> &done, double seconds = 5.0);
+
+// A test that needs sox, oggenc and an OpenAL context; skipped without the tools. A fixture's own
+// SetUp calls this one first and returns when `ready()` is false.
+class AudioTest : public testing::Test
+{
+protected:
+	void SetUp() override
+	{
+		if (!haveTool("sox") || !haveTool("oggenc"))
+			GTEST_SKIP() << "sox and oggenc are needed";
+		ASSERT_TRUE(al.ok());
+	}
+	bool ready() const { return !IsSkipped() && !HasFatalFailure(); }
+
+	ALTestContext al;
+};
 
 float sourceGain(ALuint source);
 float sourcePitch(ALuint source);

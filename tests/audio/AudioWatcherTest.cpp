@@ -22,14 +22,14 @@ enum
 	FadingIn = 3,
 };
 
-class Watcher : public testing::Test
+class Watcher : public AudioTest
 {
 protected:
 	void SetUp() override
 	{
-		if (!haveTool("sox") || !haveTool("oggenc"))
-			GTEST_SKIP() << "sox and oggenc are needed";
-		ASSERT_TRUE(al.ok());
+		AudioTest::SetUp();
+		if (!ready())
+			return;
 		ASSERT_TRUE(game.ogg("Audio/BGM/a.ogg", 3.0, 440));
 		ASSERT_TRUE(game.ogg("Audio/BGM/b.ogg", 3.0, 550));
 		ASSERT_TRUE(game.tone("Audio/ME/short.wav", 0.5, 660, "-r 22050 -c 1 -b 16"));
@@ -40,7 +40,6 @@ protected:
 	bool stateBecomes(int state, double seconds = 3) { return waitFor([&] { return audio->watcherState() == state; }, seconds); }
 	ALint bgmHeard() { return sourceState(audio->bgm().alSourceName()); }
 
-	ALTestContext al;
 	GameFolder game;
 	std::unique_ptr<Audio> audio;
 };

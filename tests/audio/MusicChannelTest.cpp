@@ -13,14 +13,14 @@ using namespace audiotest;
 
 namespace
 {
-class Channel : public testing::Test
+class Channel : public AudioTest
 {
 protected:
 	void SetUp() override
 	{
-		if (!haveTool("sox") || !haveTool("oggenc"))
-			GTEST_SKIP() << "sox and oggenc are needed";
-		ASSERT_TRUE(al.ok());
+		AudioTest::SetUp();
+		if (!ready())
+			return;
 		ASSERT_TRUE(game.ogg("Audio/BGM/song.ogg", 4.0, 440));
 		ASSERT_TRUE(game.ogg("Audio/BGM/short_loop.ogg", 2.0, 440, {"LOOPSTART=44100", "LOOPLENGTH=11025"}));
 		ASSERT_TRUE(game.tone("Audio/ME/jingle.wav", 0.3, 660, "-r 22050 -c 1 -b 16"));
@@ -36,7 +36,6 @@ protected:
 	static bool playing(MusicChannel &c) { return c.playerState() == StreamPlayer::Playing; }
 	static bool heard(MusicChannel &c) { return sourceState(c.alSourceName()) == AL_PLAYING; }
 
-	ALTestContext al;
 	GameFolder game;
 };
 } // namespace

@@ -14,14 +14,14 @@ using namespace audiotest;
 
 namespace
 {
-class VorbisLoop : public testing::Test
+class VorbisLoop : public AudioTest
 {
 protected:
 	void SetUp() override
 	{
-		if (!haveTool("sox") || !haveTool("oggenc"))
-			GTEST_SKIP() << "sox and oggenc are needed";
-		ASSERT_TRUE(al.ok());
+		AudioTest::SetUp();
+		if (!ready())
+			return;
 		alGenBuffers(1, &buffer);
 	}
 	void TearDown() override
@@ -57,7 +57,6 @@ protected:
 		return frames;
 	}
 
-	ALTestContext al;
 	ALuint buffer = 0;
 	std::unique_ptr<GameFolder> game;
 	std::deque<SDL_RWops> records;
