@@ -94,7 +94,19 @@ struct AudioPrivate
 				}
 				bgm.unlock();
 			} else {
-				watcherState = FadingIn;
+				// The effect ended before the music was paused: the music is no longer held, or a
+				// bgm played meanwhile would never start.
+				bgm.lock();
+				bgm.held = false;
+				if (bgm.playerState() == StreamPlayer::Playing) {
+					watcherState = FadingIn;
+				} else {
+					bgm.setFactor(MusicChannel::ExternalFactor, 1);
+					if (!bgm.stoppedByScript)
+						bgm.playPlayer();
+					watcherState = Idle;
+				}
+				bgm.unlock();
 			}
 			me.unlock();
 			break;

@@ -115,3 +115,28 @@ TEST_F(Watcher, ResetStopsEverythingAndStartsAfresh)
 	audio->mePlay("Audio/ME/short", 100, 100);
 	EXPECT_TRUE(stateBecomes(HeldPaused));
 }
+
+// An effect that ends while the music is still fading out must release the music: music played
+// meanwhile starts, and later music plays at once.
+TEST_F(Watcher, EffectEndingDuringTheFadeOutReleasesTheMusic)
+{
+	audio->bgmPlay("Audio/BGM/a", 100, 100, 0);
+	audio->mePlay("Audio/ME/short", 100, 100);
+	ASSERT_TRUE(stateBecomes(FadingOut));
+	audio->bgmPlay("Audio/BGM/b", 100, 100, 0); // held: prepared, not started
+	audio->meStop();
+	ASSERT_TRUE(stateBecomes(Idle));
+	EXPECT_FALSE(audio->bgm().held);
+	ASSERT_TRUE(waitFor([&] { return bgmHeard() == AL_PLAYING; }));
+	EXPECT_EQ("Audio/BGM/b", audio->bgm().currentFile());
+
+	audio->mePlay("Audio/ME/short", 100, 100);
+	ASSERT_TRUE(stateBecomes(FadingOut));
+	audio->meStop();
+	ASSERT_TRUE(waitFor([&] { return !audio->bgm().held; }));
+	audio->bgmStop();
+	audio->bgmPlay("Audio/BGM/a", 100, 100, 1.0f);
+	EXPECT_EQ(StreamPlayer::Playing, audio->bgm().playerState());
+	EXPECT_GE(audio->bgmPos(), 0.99f);
+	ASSERT_TRUE(waitFor([&] { return bgmHeard() == AL_PLAYING; }));
+}
