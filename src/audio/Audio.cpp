@@ -69,6 +69,16 @@ struct AudioPrivate
 
 	bool mePlaying() { return me.playerState() == StreamPlayer::Playing; }
 
+	// The effect is over and the script changed the music meanwhile: the new music starts at full
+	// volume, unless the script stopped it. Under the bgm lock.
+	void releaseChangedMusic()
+	{
+		bgm.setFactor(MusicChannel::ExternalFactor, 1);
+		if (!bgm.stoppedByScript)
+			bgm.playPlayer();
+		watcherState = Idle;
+	}
+
 	void step()
 	{
 		switch (watcherState.load()) {
@@ -98,14 +108,10 @@ struct AudioPrivate
 				// bgm played meanwhile would never start.
 				bgm.lock();
 				bgm.held = false;
-				if (bgm.playerState() == StreamPlayer::Playing) {
+				if (bgm.playerState() == StreamPlayer::Playing)
 					watcherState = FadingIn;
-				} else {
-					bgm.setFactor(MusicChannel::ExternalFactor, 1);
-					if (!bgm.stoppedByScript)
-						bgm.playPlayer();
-					watcherState = Idle;
-				}
+				else
+					releaseChangedMusic();
 				bgm.unlock();
 			}
 			me.unlock();
@@ -119,12 +125,7 @@ struct AudioPrivate
 					bgm.playPlayer();
 					watcherState = FadingIn;
 				} else {
-					// The script changed the music meanwhile: the new one starts at full volume,
-					// unless the script stopped it.
-					bgm.setFactor(MusicChannel::ExternalFactor, 1);
-					if (!bgm.stoppedByScript)
-						bgm.playPlayer();
-					watcherState = Idle;
+					releaseChangedMusic();
 				}
 				bgm.unlock();
 			}
