@@ -71,7 +71,8 @@ check_equal(nil, looped.stop)
 check_raises(ZEPHError) { Audio::Stream.allocate.play('Audio/SE/blip') }
 check_raises(Errno::ENOENT) { looped.play('Audio/SE/missing') }
 
-# Streams that nobody holds stop with their objects.
+# Streams that nobody holds are freed while they play: their channels stop and join their threads
+# (the sanitizer builds of this test catch a stream thread left reading freed memory).
 3.times { Audio::Stream.new(true).play('Audio/BGS/rain') }
 GC.start
 
