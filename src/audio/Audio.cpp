@@ -162,7 +162,13 @@ Audio::Audio(FileSystem &fileSystem, Rendezvous *pausePoint)
 {
 }
 
-Audio::~Audio() = default;
+Audio::~Audio()
+{
+	p.reset();
+	// Streams of script objects still alive at the end would go on reading files that are about
+	// to close.
+	MusicChannel::closeAll();
+}
 
 void Audio::bgmPlay(const std::string &file, int volume, int pitch, float position)
 {

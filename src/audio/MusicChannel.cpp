@@ -3,6 +3,7 @@
 #include <SDL_timer.h>
 
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -11,6 +12,10 @@ float clampedPitch(int pitch) { return static_cast<float>(std::clamp(pitch, 50, 
 
 // Full volume with no fade plays at this gain, leaving headroom for effects on top of music.
 constexpr float MasterGain = 0.8f;
+
+// Every channel that exists, for closeAll.
+std::mutex registryLock;
+std::set<MusicChannel *> registry;
 
 void joinThread(SDL_Thread *&thread)
 {
@@ -26,9 +31,27 @@ MusicChannel::MusicChannel(const std::string &name, bool noLoop, FileSystem &fil
 {
 	fadeOutState.threadName = "audio_fadeout (" + name + ")";
 	fadeInState.threadName = "audio_fadein (" + name + ")";
+	std::lock_guard<std::mutex> guard(registryLock);
+	registry.insert(this);
 }
 
 MusicChannel::~MusicChannel()
+{
+	{
+		std::lock_guard<std::mutex> guard(registryLock);
+		registry.erase(this);
+	}
+	shutDown();
+}
+
+void MusicChannel::closeAll()
+{
+	std::lock_guard<std::mutex> guard(registryLock);
+	for (MusicChannel *channel : registry)
+		channel->shutDown();
+}
+
+void MusicChannel::shutDown()
 {
 	fadeOutState.quit = true;
 	joinThread(fadeOutState.thread);

@@ -43,6 +43,11 @@ public:
 	void setPitch(int pitch);
 	float playPos();
 
+	// Stops and closes every channel that still exists, its threads joined: the engine's teardown
+	// calls it before the game files go, for the channels of script objects that the interpreter
+	// never freed.
+	static void closeAll();
+
 	// For the music-effect watcher, which holds the lock around them.
 	void lock() { mutex.lock(); }
 	void unlock() { mutex.unlock(); }
@@ -61,6 +66,7 @@ public:
 	ALuint alSourceName() const { return player.alSourceName(); }
 
 private:
+	void shutDown();
 	void endFades();
 	void startFadeIn();
 	static int fadeOutEntry(void *self);

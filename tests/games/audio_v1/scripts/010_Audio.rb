@@ -78,4 +78,8 @@ GC.start
 
 check_equal(nil, Audio.__reset__)
 check_equal(0.0, Audio.bgm_pos, 'the reset stopped the music') if VERSION >= 3
+# A stream still playing when the game ends is stopped before the game files close (the
+# sanitizer builds catch its thread reading a closed file).
+$still_playing = Audio::Stream.new(true)
+$still_playing.play('Audio/BGS/rain')
 finish_test
