@@ -132,26 +132,25 @@ struct AudioPrivate
 			me.unlock();
 			break;
 		case FadingIn:
+			// Both locks in the order of the other states: me, then bgm.
+			me.lock();
 			bgm.lock();
 			if (bgm.playerState() == StreamPlayer::Stopped) {
 				bgm.setFactor(MusicChannel::ExternalFactor, 1);
 				watcherState = Idle;
+			} else if (mePlaying()) {
+				bgm.held = true;
+				watcherState = FadingOut;
 			} else {
-				me.lock();
-				if (mePlaying()) {
-					bgm.held = true;
-					watcherState = FadingOut;
-				} else {
-					float f = bgm.factor(MusicChannel::ExternalFactor) + FadeInStep;
-					if (f >= 1) {
-						f = 1;
-						watcherState = Idle;
-					}
-					bgm.setFactor(MusicChannel::ExternalFactor, f);
+				float f = bgm.factor(MusicChannel::ExternalFactor) + FadeInStep;
+				if (f >= 1) {
+					f = 1;
+					watcherState = Idle;
 				}
-				me.unlock();
+				bgm.setFactor(MusicChannel::ExternalFactor, f);
 			}
 			bgm.unlock();
+			me.unlock();
 			break;
 		}
 	}

@@ -65,7 +65,7 @@ void MusicChannel::shutDown()
 void MusicChannel::setFactor(int index, float value)
 {
 	factors[index] = value;
-	player.setGain(MasterGain * factors[0] * factors[1] * factors[2] * factors[3]);
+	player.setGain(MasterGain * factors[0].load() * factors[1].load() * factors[2].load() * factors[3].load());
 }
 
 void MusicChannel::endFades()

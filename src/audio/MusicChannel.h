@@ -52,12 +52,13 @@ public:
 	void lock() { mutex.lock(); }
 	void unlock() { mutex.unlock(); }
 	void setFactor(int index, float value);
-	float factor(int index) const { return factors[index]; }
+	float factor(int index) const { return factors[index].load(); }
 	StreamPlayer::State playerState() { return player.currentState(); }
 	void pausePlayer() { player.pause(); }
 	void playPlayer() { player.play(0); }
-	bool held = false;
-	bool stoppedByScript = false;
+	// Written under the lock; atomic so that a look from outside it (a test) is no race.
+	std::atomic<bool> held{false};
+	std::atomic<bool> stoppedByScript{false};
 
 	// What the channel plays, for tests and the watcher.
 	const std::string &currentFile() const { return fileName; }
@@ -77,7 +78,7 @@ private:
 	std::string fileName;
 	float volume = 1.0f;
 	float pitch = 1.0f;
-	float factors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+	std::atomic<float> factors[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 	std::mutex mutex;
 	StreamPlayer player;
 

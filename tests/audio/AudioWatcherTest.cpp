@@ -33,6 +33,7 @@ protected:
 		ASSERT_TRUE(game.ogg("Audio/BGM/a.ogg", 3.0, 440));
 		ASSERT_TRUE(game.ogg("Audio/BGM/b.ogg", 3.0, 550));
 		ASSERT_TRUE(game.tone("Audio/ME/short.wav", 0.5, 660, "-r 22050 -c 1 -b 16"));
+		ASSERT_TRUE(game.tone("Audio/ME/long.wav", 1.5, 660, "-r 22050 -c 1 -b 16"));
 		game.mount();
 		audio = std::make_unique<Audio>(game.fs(), nullptr);
 	}
@@ -49,7 +50,7 @@ protected:
 TEST_F(Watcher, NewMusicWaitsForTheEffect)
 {
 	audio->bgmPlay("Audio/BGM/a", 100, 100, 0);
-	audio->mePlay("Audio/ME/short", 100, 100);
+	audio->mePlay("Audio/ME/long", 100, 100);
 	ASSERT_TRUE(stateBecomes(HeldPaused));
 	audio->bgmPlay("Audio/BGM/b", 100, 100, 0);
 	SDL_Delay(100);
@@ -63,7 +64,7 @@ TEST_F(Watcher, NewMusicWaitsForTheEffect)
 TEST_F(Watcher, StoppedMusicStaysStoppedAfterTheEffect)
 {
 	audio->bgmPlay("Audio/BGM/a", 100, 100, 0);
-	audio->mePlay("Audio/ME/short", 100, 100);
+	audio->mePlay("Audio/ME/long", 100, 100);
 	ASSERT_TRUE(stateBecomes(HeldPaused));
 	audio->bgmStop();
 	ASSERT_TRUE(stateBecomes(Idle));
