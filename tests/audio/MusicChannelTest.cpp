@@ -213,3 +213,18 @@ TEST_F(Channel, UndecodableFileLogsOnceAndStaysStopped)
 	c->play("Audio/BGM/song", 100, 100, 0);
 	EXPECT_TRUE(playing(*c));
 }
+
+// Streams made in the same millisecond share a name (and their threads' names), nothing else.
+TEST_F(Channel, SameNamedChannelsPlayApart)
+{
+	MusicChannel first("1234", false, game.fs(), nullptr);
+	MusicChannel second("1234", false, game.fs(), nullptr);
+	first.play("Audio/BGM/song", 100, 100, 0);
+	second.play("Audio/BGM/short_loop", 50, 100, 0);
+	ASSERT_TRUE(waitFor([&] { return heard(first) && heard(second); }));
+	first.stop();
+	SDL_Delay(100);
+	EXPECT_TRUE(heard(second));
+	EXPECT_FLOAT_EQ(0.4f, sourceGain(second.alSourceName()));
+	EXPECT_EQ(StreamPlayer::Stopped, first.playerState());
+}
