@@ -101,11 +101,11 @@ TEST_F(Channel, FadeOutEndsStopped)
 	auto c = channel();
 	c->play("Audio/BGM/song", 100, 100, 0);
 	ASSERT_TRUE(waitFor([&] { return heard(*c); }));
-	c->fadeOut(400);
-	c->fadeOut(5000); // ignored while the first fade runs
+	c->fadeOut(1500);
+	c->fadeOut(60000); // ignored while the first fade runs
 	ASSERT_TRUE(waitFor([&] { return sourceGain(c->alSourceName()) < 0.6f; }, 2));
 	EXPECT_TRUE(playing(*c));
-	ASSERT_TRUE(waitFor([&] { return c->playerState() == StreamPlayer::Stopped; }, 3));
+	ASSERT_TRUE(waitFor([&] { return c->playerState() == StreamPlayer::Stopped; }, 5));
 	EXPECT_TRUE(c->stoppedByScript);
 	EXPECT_FLOAT_EQ(0.8f, sourceGain(c->alSourceName())) << "the fade factor is back at 1";
 

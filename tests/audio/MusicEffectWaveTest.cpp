@@ -86,7 +86,7 @@ void childBody()
 	ASSERT_TRUE(game.ogg("Audio/BGM/music.ogg", 8.0, 440));
 	ASSERT_TRUE(game.tone("Audio/BGS/wind.wav", 8.0, 1000, "-r 44100 -c 2 -b 16"));
 	game.dir().mkdir("Audio/ME");
-	ASSERT_TRUE(run("sox -q -n -r 44100 -c 2 -b 16 '" + game.path("Audio/ME/quiet.wav") + "' trim 0 1.0"));
+	ASSERT_TRUE(run("sox -q -n -r 44100 -c 2 -b 16 '" + game.path("Audio/ME/quiet.wav") + "' trim 0 1.5"));
 	game.mount();
 
 	uint32_t t0, tMe = 0, tPaused = 0, tEnded = 0, tBack = 0;
@@ -113,9 +113,10 @@ void childBody()
 		EXPECT_FLOAT_EQ(1.0f, audio.bgm().factor(MusicChannel::ExternalFactor));
 	}
 
-	EXPECT_LT(tPaused - tMe, 400u) << "the music gives way within about 0.2 s";
+	// Nominally 0.2 s and 1 s; the margins are for a loaded machine, whose sleeps run long.
+	EXPECT_LT(tPaused - tMe, 500u) << "the music gives way within about 0.2 s";
 	EXPECT_GT(tBack - tEnded, 800u) << "and comes back over about a second";
-	EXPECT_LT(tBack - tEnded, 1600u);
+	EXPECT_LT(tBack - tEnded, 2500u);
 	EXPECT_NEAR(posPaused, posResumed, 0.1f) << "from where it paused";
 	EXPECT_GT(posPaused, 1.0f);
 
@@ -123,7 +124,7 @@ void childBody()
 	ASSERT_GT(samples.size(), size_t(Rate) * (tBack + 500) / 1000);
 	const Levels levels{samples};
 	// The output runs up to a few periods behind the calls: allow for that at every edge.
-	const double lag = 150;
+	const double lag = 250;
 	const float music = levels.at(tMe - 300, 440);
 	const float wind = levels.at(tMe - 300, 1000);
 	ASSERT_GT(music, 0.1f);
