@@ -23,6 +23,8 @@ if [ ! -f Movies/intro.webm ] && command -v ffmpeg >/dev/null; then
 	ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=320x240:r=30:d=2 -f lavfi -i sine=frequency=330:duration=2 \
 		-c:v libvpx-vp9 -b:v 400k -c:a libvorbis Movies/intro.webm || rm -f Movies/intro.webm
 fi
+# The demo's music and sound effect, made here rather than kept in the repository.
+bash "$top/tools/make-sounds.sh" .
 # The demo draws text: the game's fallback font comes from the system's DejaVu package.
 mkdir -p Fonts
 cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf Fonts/Default.ttf

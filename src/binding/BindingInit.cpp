@@ -57,6 +57,7 @@ void initBindings(const ScriptConfig &config)
 	// 4. Input with Mouse; Audio with Audio::Stream unless audio is off; Graphics; then FileInt.
 	inputBindingInit();
 	mouseBindingInit();
+	audioBindingInit(!config.disableAudio);
 	graphicsBindingInit();
 	fileIntBindingInit();
 

@@ -24,6 +24,7 @@ void tilemapBindingInit(); // Tilemap of the API version with its companion clas
 void geometryBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
+void audioBindingInit(bool audioEnabled); // Audio, with Audio::Stream when enabled
 void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
 void win32apiBindingInit();
 void kernelBindingInit(int version); // msgbox and the version's print / p / caller or zeph_main

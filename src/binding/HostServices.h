@@ -14,8 +14,8 @@ ScriptConfig hostScriptConfig();
 // Shows a box with the game title and waits until it is closed. The event pump also logs the text
 // (a box may fail to show); false when there is no pump to ask, and so nothing was shown or logged.
 bool hostShowMessageBox(const std::string &text);
-// The engine side of a reset: drawables disposed (the audio rebuild joins here once audio
-// exists), the reset request cleared, the last frame held until the reset key is released. A terminate request during the hold throws
+// The engine side of a reset: drawables disposed, all sound stopped and the audio object rebuilt,
+// the reset request cleared, the last frame held until the reset key is released. A terminate request during the hold throws
 // ScriptInterrupt; engine failures throw Exception.
 void hostResetEngine();
 void hostAcknowledgeTerminate();

@@ -1,5 +1,6 @@
 #include "core/EngineState.h"
 
+#include "audio/Audio.h"
 #include "binding/ScriptHost.h"
 #include "core/Exception.h"
 #include "core/GameConfig.h"
@@ -18,6 +19,7 @@
 #include "render/TargetPool.h"
 #include "scene/SpriteBatch.h"
 
+#include <AL/alc.h>
 #include <SDL_rwops.h>
 #include <algorithm>
 #include <memory>
@@ -68,6 +70,7 @@ struct EngineStatePrivate
 	std::unique_ptr<FontCache> fontCache;
 	std::unique_ptr<Graphics> graphics;
 	std::unique_ptr<Input> input;
+	std::unique_ptr<Audio> audio; // null when audio is disabled
 	std::unique_ptr<Font> defaultFont;
 	// After the font: a bitmap points at the default font, so it goes first.
 	std::unique_ptr<Bitmap> placeholderBitmap;
@@ -105,6 +108,12 @@ struct EngineStatePrivate
 
 		input = std::make_unique<Input>(&bridge);
 		parts.input = input.get();
+
+		// Without a current OpenAL context (no device) the game runs silently.
+		if (!config.disableAudio && alcGetCurrentContext()) {
+			audio = std::make_unique<Audio>(*fileSystem, &bridge.rendezvous);
+			parts.audio = audio.get();
+		}
 
 		mountGameFiles(config);
 	}

@@ -100,6 +100,7 @@ public:
 		viewportBindingInit();
 		inputBindingInit();
 		mouseBindingInit();
+		audioBindingInit(true);
 		VALUE probe = rb_define_module("Probe");
 		defineModuleFunction<probeParse>(probe, "parse");
 	}

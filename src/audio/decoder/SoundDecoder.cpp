@@ -1,12 +1,335 @@
 #include "audio/decoder/SoundDecoder.h"
 
+#include "audio/decoder/OggCallbacks.h"
+
+#include <SDL_endian.h>
 #include <sndfile.h>
+#include <vorbis/vorbisfile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <string>
+#include <strings.h>
 
 namespace
 {
-std::string lastError;
+size_t oggRead(void *ptr, size_t size, size_t count, void *user)
+{
+	return SDL_RWread(static_cast<SDL_RWops *>(user), ptr, size, count);
+}
+
+int oggSeek(void *user, ogg_int64_t offset, int whence)
+{
+	const int sdlWhence = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
+	return SDL_RWseek(static_cast<SDL_RWops *>(user), offset, sdlWhence) < 0 ? -1 : 0;
+}
+
+long oggTell(void *user) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops *>(user))); }
 } // namespace
+
+const ov_callbacks rwopsOggCallbacks = {oggRead, oggSeek, nullptr, oggTell};
+
+namespace
+{
+// Each thread that decodes (the render thread, every music stream) has its own last error.
+thread_local std::string lastError;
+
+// One kind of file: reads whole frames of 16-bit native PCM and seeks by frame.
+struct Reader
+{
+	virtual ~Reader() = default;
+	// Frames read (0 at the end), or -1 on an error with lastError set.
+	virtual int64_t read(int16_t *out, size_t frames) = 0;
+	virtual bool seekFrame(int64_t frame) = 0;
+	int channels = 0;
+	int rate = 0;
+	int64_t frames = 0;
+};
+
+// -- everything but Ogg: libsndfile ---------------------------------------------------------------
+
+sf_count_t vioLength(void *user)
+{
+	const Sint64 size = SDL_RWsize(static_cast<SDL_RWops *>(user));
+	return size < 0 ? 0 : size;
+}
+
+sf_count_t vioSeek(sf_count_t offset, int whence, void *user)
+{
+	const int sdlWhence = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
+	return SDL_RWseek(static_cast<SDL_RWops *>(user), offset, sdlWhence);
+}
+
+sf_count_t vioRead(void *ptr, sf_count_t count, void *user)
+{
+	if (count <= 0)
+		return 0;
+	return static_cast<sf_count_t>(SDL_RWread(static_cast<SDL_RWops *>(user), ptr, 1, static_cast<size_t>(count)));
+}
+
+sf_count_t vioWrite(const void *, sf_count_t, void *) { return 0; }
+
+sf_count_t vioTell(void *user) { return SDL_RWtell(static_cast<SDL_RWops *>(user)); }
+
+SF_VIRTUAL_IO virtualIo = {vioLength, vioSeek, vioRead, vioWrite, vioTell};
+
+// Headerless MPEG audio is the one common kind that cannot be told by its content alone.
+bool hintsMpeg(const char *extension) { return extension && strcasecmp(extension, "mp3") == 0; }
+
+struct SndfileReader : Reader
+{
+	SNDFILE *file = nullptr;
+	std::vector<float> floats;
+
+	~SndfileReader() override
+	{
+		if (file)
+			sf_close(file);
+	}
+
+	bool open(SDL_RWops *stream, const char *extension)
+	{
+		SF_INFO info;
+		for (int format : {0, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}) {
+			if (format && !hintsMpeg(extension))
+				break;
+			SDL_RWseek(stream, 0, RW_SEEK_SET);
+			std::memset(&info, 0, sizeof(info));
+			info.format = format;
+			file = sf_open_virtual(&virtualIo, SFM_READ, &info, stream);
+			if (file)
+				break;
+		}
+		if (!file) {
+			lastError = sf_strerror(nullptr);
+			return false;
+		}
+		channels = info.channels;
+		rate = info.samplerate;
+		frames = info.frames;
+		return true;
+	}
+
+	// Every format is read as float in -1..1 (libsndfile scales integer data into that range) and
+	// turned into 16-bit here: libsndfile's own float-to-short path would truncate float files to
+	// almost nothing.
+	int64_t read(int16_t *out, size_t count) override
+	{
+		const size_t n = static_cast<size_t>(channels);
+		floats.resize(count * n);
+		const sf_count_t got = sf_readf_float(file, floats.data(), static_cast<sf_count_t>(count));
+		if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
+			lastError = sf_strerror(file);
+			return -1;
+		}
+		for (size_t i = 0; i < static_cast<size_t>(got) * n; ++i) {
+			const float v = floats[i] * 32768.0f;
+			out[i] = static_cast<int16_t>(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : std::lrint(v));
+		}
+		return got;
+	}
+
+	bool seekFrame(int64_t frame) override
+	{
+		if (sf_seek(file, frame, SEEK_SET) < 0) {
+			lastError = sf_strerror(file);
+			return false;
+		}
+		return true;
+	}
+};
+
+// -- Ogg Vorbis: libvorbisfile --------------------------------------------------------------------
+
+constexpr int bigEndianOutput = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
+
+// Ogg data goes to libvorbisfile like the music streams' own Ogg source: one reader of the format
+// for effects and music alike, and libsndfile's Ogg reader loses memory on damaged files.
+struct VorbisReader : Reader
+{
+	OggVorbis_File file{};
+	bool opened = false;
+
+	~VorbisReader() override
+	{
+		if (opened)
+			ov_clear(&file);
+	}
+
+	bool open(SDL_RWops *stream)
+	{
+		SDL_RWseek(stream, 0, RW_SEEK_SET);
+		if (ov_open_callbacks(stream, &file, nullptr, 0, rwopsOggCallbacks) != 0) {
+			lastError = "Vorbisfile: Cannot read ogg file";
+			return false;
+		}
+		opened = true;
+		const vorbis_info *info = ov_info(&file, -1);
+		if (!info) {
+			lastError = "Vorbisfile: Cannot read ogg file";
+			return false;
+		}
+		channels = info->channels;
+		rate = static_cast<int>(info->rate);
+		const ogg_int64_t total = ov_pcm_total(&file, -1);
+		frames = total > 0 ? total : 0;
+		return true;
+	}
+
+	int64_t read(int16_t *out, size_t count) override
+	{
+		const size_t frameBytes = static_cast<size_t>(channels) * 2;
+		size_t done = 0;
+		int holes = 0;
+		while (done < count) {
+			int section = 0;
+			const size_t want = std::min<size_t>((count - done) * frameBytes, 1 << 16);
+			const long n = ov_read(&file, reinterpret_cast<char *>(out) + done * frameBytes, static_cast<int>(want),
+			                       bigEndianOutput, 2, 1, &section);
+			if (n == OV_HOLE && ++holes <= 64)
+				continue; // a gap in damaged data: what follows still plays
+			if (n < 0) {
+				lastError = "Vorbisfile: Cannot decode ogg data";
+				return -1;
+			}
+			if (n == 0)
+				break;
+			done += static_cast<size_t>(n) / frameBytes;
+		}
+		return static_cast<int64_t>(done);
+	}
+
+	bool seekFrame(int64_t frame) override
+	{
+		if (ov_pcm_seek(&file, frame) != 0) {
+			lastError = "Vorbisfile: Cannot seek";
+			return false;
+		}
+		return true;
+	}
+};
+} // namespace
+
+struct SoundSamplePrivate
+{
+	SDL_RWops *stream = nullptr;
+	std::unique_ptr<Reader> reader;
+	std::vector<int16_t> buffer;
+	size_t bufferFrames = 0;
+	unsigned flags = 0;
+};
+
+std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *extension, uint32_t bufferSize)
+{
+	if (!stream) {
+		lastError = "no stream to read";
+		return nullptr;
+	}
+	char magic[4] = {0, 0, 0, 0};
+	SDL_RWread(stream, magic, 1, sizeof(magic));
+	std::unique_ptr<Reader> reader;
+	bool opened;
+	if (std::memcmp(magic, "OggS", 4) == 0) {
+		auto vorbis = std::make_unique<VorbisReader>();
+		opened = vorbis->open(stream);
+		reader = std::move(vorbis);
+	} else {
+		auto sndfile = std::make_unique<SndfileReader>();
+		opened = sndfile->open(stream, extension);
+		reader = std::move(sndfile);
+	}
+	if (opened && (reader->channels <= 0 || reader->rate <= 0)) {
+		lastError = "the sound has no channels or no sample rate";
+		opened = false;
+	}
+	if (!opened) {
+		reader.reset();
+		SDL_RWclose(stream);
+		return nullptr;
+	}
+	auto *p = new SoundSamplePrivate;
+	p->stream = stream;
+	p->bufferFrames = std::max<size_t>(1, bufferSize / (static_cast<size_t>(reader->channels) * 2));
+	p->reader = std::move(reader);
+	return std::unique_ptr<SoundSample>(new SoundSample(p));
+}
+
+SoundSample::SoundSample(SoundSamplePrivate *p) : p(p) {}
+
+SoundSample::~SoundSample()
+{
+	p->reader.reset();
+	SDL_RWclose(p->stream);
+	delete p;
+}
+
+uint32_t SoundSample::decode()
+{
+	const size_t channels = static_cast<size_t>(p->reader->channels);
+	p->buffer.resize(p->bufferFrames * channels);
+	p->flags = 0;
+	const int64_t got = p->reader->read(p->buffer.data(), p->bufferFrames);
+	if (got < 0) {
+		p->flags = Error;
+		return 0;
+	}
+	if (static_cast<size_t>(got) < p->bufferFrames)
+		p->flags |= Eof;
+	return static_cast<uint32_t>(static_cast<size_t>(got) * channels * 2);
+}
+
+uint32_t SoundSample::decodeAll()
+{
+	const size_t channels = static_cast<size_t>(p->reader->channels);
+	const size_t chunkFrames = 65536;
+	const uint64_t limitFrames = UINT32_MAX / (channels * 2);
+	p->buffer.clear();
+	p->flags = 0;
+	uint64_t frames = 0;
+	for (;;) {
+		p->buffer.resize((static_cast<size_t>(frames) + chunkFrames) * channels);
+		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, chunkFrames);
+		if (got < 0) {
+			p->flags = Error;
+			p->buffer.clear();
+			return 0;
+		}
+		frames += static_cast<uint64_t>(got);
+		if (frames > limitFrames) {
+			lastError = "the decoded sound is too large";
+			p->flags = Error;
+			p->buffer.clear();
+			return 0;
+		}
+		if (static_cast<size_t>(got) < chunkFrames)
+			break;
+	}
+	p->flags = Eof;
+	p->buffer.resize(static_cast<size_t>(frames) * channels);
+	return static_cast<uint32_t>(frames * channels * 2);
+}
+
+bool SoundSample::rewind()
+{
+	p->flags = 0;
+	return p->reader->seekFrame(0);
+}
+
+bool SoundSample::seek(uint32_t ms)
+{
+	p->flags = 0;
+	int64_t frame = static_cast<int64_t>(ms) * p->reader->rate / 1000;
+	if (p->reader->frames > 0)
+		frame = std::min<int64_t>(frame, p->reader->frames);
+	return p->reader->seekFrame(frame);
+}
+
+const int16_t *SoundSample::data() const { return p->buffer.data(); }
+unsigned SoundSample::flags() const { return p->flags; }
+int SoundSample::channels() const { return p->reader->channels; }
+int SoundSample::rate() const { return p->reader->rate; }
+int64_t SoundSample::frames() const { return p->reader->frames; }
 
 bool initSoundDecoder()
 {

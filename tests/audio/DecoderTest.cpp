@@ -1,0 +1,191 @@
+// The sound decoder layer and the stream open handler over files made at test time.
+#include "AudioTestSupport.h"
+
+#include "audio/ALStreamOpenHandler.h"
+#include "audio/SDLSoundSource.h"
+#include "audio/VorbisSource.h"
+#include "audio/decoder/SoundDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+using namespace audiotest;
+
+namespace
+{
+std::unique_ptr<SoundSample> openFile(const std::string &path, const char *ext = nullptr)
+{
+	SDL_RWops *ops = SDL_RWFromFile(path.c_str(), "rb");
+	return ops ? SoundSample::open(ops, ext, 32768) : nullptr;
+}
+
+std::string readBytes(const std::string &path)
+{
+	std::ifstream in(path, std::ios::binary);
+	return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct FormatCase
+{
+	const char *label;
+	const char *file;
+	const char *soxOptions;
+	int channels;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os) { *os << c.label; }
+
+class DecoderFormats : public testing::TestWithParam<FormatCase>
+{
+};
+} // namespace
+
+// Whatever a file stores, the samples come out as signed 16-bit around zero at the tone's level.
+TEST_P(DecoderFormats, DecodesToSigned16)
+{
+	REQUIRE_TOOLS("sox");
+	const FormatCase &c = GetParam();
+	GameFolder game;
+	ASSERT_TRUE(game.tone(c.file, 1.0, 441, c.soxOptions));
+	auto sample = openFile(game.path(c.file));
+	ASSERT_TRUE(sample) << soundDecoderError();
+	EXPECT_EQ(c.channels, sample->channels());
+	EXPECT_EQ(44100, sample->rate());
+	const uint32_t bytes = sample->decodeAll();
+	EXPECT_TRUE(sample->flags() & SoundSample::Eof);
+	const size_t frames = bytes / sample->frameBytes();
+	// MP3 adds encoder padding; the others are exact.
+	EXPECT_NEAR(44100.0, double(frames), 44100 * 0.05);
+	double sum = 0;
+	int peak = 0;
+	for (size_t i = 0; i < bytes / 2; ++i) {
+		sum += sample->data()[i];
+		peak = std::max(peak, std::abs(int(sample->data()[i])));
+	}
+	EXPECT_NEAR(0.0, sum / (bytes / 2), 400.0) << "a DC offset: unsigned data read as signed";
+	EXPECT_NEAR(16384, peak, 2500) << "wrong scale: float, 8-bit or byte order misread";
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats,
+                         testing::Values(FormatCase{"wav8mono", "a.wav", "-r 44100 -c 1 -b 8", 1},
+                                         FormatCase{"wav8stereo", "a.wav", "-r 44100 -c 2 -b 8", 2},
+                                         FormatCase{"wav16mono", "a.wav", "-r 44100 -c 1 -b 16", 1},
+                                         FormatCase{"wav16stereo", "a.wav", "-r 44100 -c 2 -b 16", 2},
+                                         FormatCase{"wavfloat", "a.wav", "-r 44100 -c 2 -e floating-point -b 32", 2},
+                                         FormatCase{"aiff16be", "a.aiff", "-r 44100 -c 1 -b 16", 1},
+                                         FormatCase{"mp3", "a.mp3", "-r 44100 -c 2", 2},
+                                         FormatCase{"ogg", "a.ogg", "-r 44100 -c 2", 2}),
+                         [](const auto &info) { return info.param.label; });
+
+TEST(Decoder, SeekAndRewind)
+{
+	REQUIRE_TOOLS("sox");
+	GameFolder game;
+	ASSERT_TRUE(game.tone("a.wav", 2.0, 441, "-r 44100 -c 1 -b 16"));
+	auto sample = openFile(game.path("a.wav"));
+	ASSERT_TRUE(sample);
+	ASSERT_TRUE(sample->seek(1500));
+	EXPECT_EQ(44100u / 2 * 2, sample->decodeAll());
+	ASSERT_TRUE(sample->rewind());
+	EXPECT_EQ(88200u * 2, sample->decodeAll());
+	// A seek past the end lands at the end.
+	ASSERT_TRUE(sample->seek(60000));
+	EXPECT_EQ(0u, sample->decodeAll());
+}
+
+// The first four bytes choose the source, never the name; every refusal carries its reason.
+TEST(StreamOpenHandler, RoutesByContent)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("ogg_named.wav", 0.5, 440));
+	ASSERT_TRUE(game.tone("wav_named.ogg", 0.5, 440, "-t wav -r 22050 -c 1 -b 16"));
+	game.dir().write("tiny", "Og");
+	game.dir().write("garbage.mp3", std::string(5000, '\x5a'));
+	game.dir().write("fakeogg.ogg", "OggS" + std::string(3000, '\x11'));
+	const std::string wav = readBytes(game.path("wav_named.ogg"));
+	game.dir().write("cut.wav", wav.substr(0, 100));
+	const std::string ogg = readBytes(game.path("ogg_named.wav"));
+	game.dir().write("cut.ogg", ogg.substr(0, ogg.size() / 2));
+	game.mount();
+
+	struct Case
+	{
+		const char *name;
+		bool accepted;
+		bool vorbis;
+		const char *errorStart;
+	} cases[] = {
+	    {"ogg_named", true, true, ""},
+	    {"wav_named", true, false, ""},
+	    {"tiny", false, false, "Sound: "},
+	    {"garbage", false, false, "Sound: "},
+	    {"fakeogg", false, false, "Vorbisfile: Cannot read ogg file"},
+	    {"cut", true, false, ""}, // the first candidate, cut.ogg: half a file still opens
+	};
+	for (const Case &c : cases) {
+		SDL_RWops storage;
+		ALStreamOpenHandler handler(&storage, true);
+		game.fs().openWithHandler(handler, c.name);
+		std::unique_ptr<ALDataSource> source(handler.result);
+		EXPECT_EQ(c.accepted, source != nullptr) << c.name << ": " << handler.error;
+		if (source)
+			EXPECT_EQ(c.vorbis, dynamic_cast<VorbisSource *>(source.get()) != nullptr) << c.name;
+		else
+			EXPECT_EQ(0, std::string(handler.error).rfind(c.errorStart, 0)) << c.name << ": " << handler.error;
+	}
+}
+
+// Damaged data never crashes and always ends: a truncated WAV header, a truncated Ogg stream.
+TEST(StreamOpenHandler, TruncatedFilesEnd)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	ALTestContext al;
+	ASSERT_TRUE(al.ok());
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("full.ogg", 1.0, 440));
+	ASSERT_TRUE(game.tone("full.wav", 1.0, 440, "-r 44100 -c 2 -b 16"));
+	const std::string ogg = readBytes(game.path("full.ogg"));
+	const std::string wav = readBytes(game.path("full.wav"));
+	game.dir().write("half.ogg", ogg.substr(0, ogg.size() / 2));
+	game.dir().write("half.wav", wav.substr(0, wav.size() / 2));
+	game.mount();
+	ALuint buffer = 0;
+	alGenBuffers(1, &buffer);
+	for (const char *name : {"half.ogg", "half.wav"}) {
+		SDL_RWops storage;
+		ALStreamOpenHandler handler(&storage, false);
+		game.fs().openWithHandler(handler, name);
+		std::unique_ptr<ALDataSource> source(handler.result);
+		if (!source)
+			continue; // refusing is fine too
+		int calls = 0;
+		ALDataSource::Status status = ALDataSource::Delivered;
+		while (status == ALDataSource::Delivered && calls < 1000) {
+			status = source->decodeInto(buffer);
+			++calls;
+		}
+		EXPECT_LT(calls, 1000) << name;
+		EXPECT_NE(ALDataSource::Delivered, status) << name;
+	}
+	alDeleteBuffers(1, &buffer);
+}
+
+TEST(StreamOpenHandler, RefusesMoreThanTwoChannels)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("surround.ogg", 0.3, 440, {}, 3));
+	ASSERT_TRUE(game.tone("surround.wav", 0.3, 440, "-r 44100 -c 4 -b 16"));
+	game.mount();
+	for (const char *name : {"surround.ogg", "surround.wav"}) {
+		SDL_RWops storage;
+		ALStreamOpenHandler handler(&storage, false);
+		game.fs().openWithHandler(handler, name);
+		EXPECT_EQ(nullptr, handler.result) << name;
+		EXPECT_STREQ("Cannot handle audio with more than 2 channels", handler.error) << name;
+		delete handler.result;
+	}
+}

@@ -1,0 +1,1 @@
+../../audio_v1/scripts/010_Audio.rb
