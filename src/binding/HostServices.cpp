@@ -49,14 +49,11 @@ void hostResetEngine()
 	// Every live drawable and bitmap goes, and the screen state starts afresh.
 	if (graphics)
 		graphics->reset();
-	if (!g_bridge)
-		return;
-	// Every bitmap and drawable of the last run is disposed; the screen state starts afresh.
-	if (g_state && g_state->parts.graphics)
-		g_state->graphics().reset();
 	// All music and effects stop; the audio object starts afresh.
 	if (g_state && g_state->audio())
 		g_state->audio()->reset();
+	if (!g_bridge)
+		return;
 	g_bridge->resetRequest.store(false, std::memory_order_release);
 	// One F12 press gives one reset: the last frame stays until the key is let go. Only a
 	// terminate request ends the wait early, and then the game.
