@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "render/DrawBatch.h"
+#include "render/FramePhases.h"
 #include "render/SceneElement.h"
 
 #include <algorithm>
@@ -13,12 +14,22 @@ Scene::~Scene()
 	elements.clear();
 }
 
-void Scene::drawElements()
+void Scene::drawElements() { drawWalk(false); }
+
+void Scene::drawWalk(bool snapshot)
 {
 	sortElements();
+	FramePhases *phases = FramePhases::active();
 	for (SceneElement *e : elements)
 		if (e->visibleValue && e->parentVisibleValue)
 		{
+			if (phases) [[unlikely]]
+			{
+				FramePhases::Scope timed(FramePhases::Prepare);
+				e->prepareDraw(snapshot);
+			}
+			else
+				e->prepareDraw(snapshot);
 			if (DrawBatch::pending && !e->joinsDrawBatch())
 				DrawBatch::flushPending();
 			e->draw();

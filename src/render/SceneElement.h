@@ -33,6 +33,14 @@ public:
 	// True for elements that may add to a pending DrawBatch (or flush it themselves); the scene
 	// flushes the batch before drawing any other element.
 	virtual bool joinsDrawBatch() const { return false; }
+	// Rebuilds what changed since the last frame, right before draw, from the scene's walk: the
+	// element is in the cache then, and no signal call per element is paid. `snapshot` is set
+	// when a viewport is drawn into a bitmap. Elements whose prepare step may draw into a
+	// framebuffer of their own keep it on EngineState::beforeDraw instead, which runs before
+	// any frame target is bound.
+	virtual void prepareDraw(bool /*snapshot*/) {}
+	// Whether drawing this element reads back the image drawn under it (see ScreenScene).
+	virtual bool readsImageBack() const { return false; }
 
 	virtual void sceneAreaChanged(const SceneArea &) {}
 

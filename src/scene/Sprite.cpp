@@ -94,20 +94,17 @@ struct SpritePrivate
 	float wavePhase = 0;
 	bool waveActive = false;
 	bool waveDirty = false;
-	TexQuadBatch waveBatch;
-
-	sigc::connection beforeDrawConnection;
+	// Made for the first wave: GL objects only for the sprites that draw one.
+	std::unique_ptr<TexQuadBatch> waveBatch;
 
 	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
 	{
 		srcRectConnection = srcRect->changed.connect([this] { rebuildQuad(); });
-		beforeDrawConnection = g_state->beforeDraw.connect([this](bool snapshot) { prepare(snapshot); });
 	}
 
 	~SpritePrivate()
 	{
 		*self = nullptr;
-		beforeDrawConnection.disconnect();
 		srcRectConnection.disconnect();
 		bitmapDisposed.disconnect();
 	}
@@ -223,9 +220,11 @@ struct SpritePrivate
 			return;
 		}
 		waveActive = true;
+		if (!waveBatch)
+			waveBatch = std::make_unique<TexQuadBatch>();
 		const float W = texRect.width, H = texRect.height;
 		const int A = waveAmp;
-		std::vector<TexVertex> &v = waveBatch.vertices;
+		std::vector<TexVertex> &v = waveBatch->vertices;
 		int quads = 0;
 		auto put = [&](const RectF &tex, const RectF &pos) {
 			v.resize(size_t(quads + 1) * 4);
@@ -280,8 +279,8 @@ struct SpritePrivate
 			if (f % 8 > 0)
 				strip(e + 8 * (f / 8), f % 8);
 		}
-		waveBatch.resize(quads);
-		waveBatch.upload();
+		waveBatch->resize(quads);
+		waveBatch->upload();
 	}
 
 	void resetAsChild()
@@ -344,6 +343,11 @@ Sprite::~Sprite() { dispose(); }
 void Sprite::disposeNative()
 {
 	setEffectName("");
+	// Children drop this parent now: one that hid with it would never be drawn, so never
+	// prepared, and would stay hidden for good.
+	for (const SpriteLink &l : p->children)
+		if (Sprite *child = *l; child && child->p && child->p->liveParent() == this)
+			child->p->resetAsChild();
 	p->video.reset();
 	removeFromScene();
 	delete p;
@@ -731,6 +735,12 @@ void Sprite::visibleChanged()
 
 // -- frame -----------------------------------------------------------------------------------------
 
+void Sprite::prepareDraw(bool snapshot)
+{
+	if (p)
+		p->prepare(snapshot);
+}
+
 void Sprite::sceneAreaChanged(const SceneArea &area)
 {
 	if (!p)
@@ -822,7 +832,7 @@ void Sprite::draw()
 		glState.blendMode.saveAndSet(BlendType(p->blendType));
 
 	if (p->waveActive)
-		p->waveBatch.draw();
+		p->waveBatch->draw();
 	else
 		p->quad.draw();
 

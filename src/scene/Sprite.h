@@ -100,6 +100,7 @@ public:
 	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override;
 	bool joinsDrawBatch() const override { return true; }
+	void prepareDraw(bool snapshot) override;
 	void sceneAreaChanged(const SceneArea &area) override;
 	const char *typeName() const override { return "sprite"; }
 
