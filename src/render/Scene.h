@@ -72,7 +72,11 @@ private:
 		int64_t z;
 		int key;
 		uint32_t stamp;
-		SceneElement *element;
+		// The link, not the element: an entry left from the last sort may name an element
+		// that is gone, and is compared with the list before anything is read through it.
+		IntrusiveLink<SceneElement> *link;
 	};
+	// Refills the entries from the last sort's order when that is still exactly the list's.
+	bool rereadLastOrder();
 	std::vector<SortEntry> sortScratch;
 };

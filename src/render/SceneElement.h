@@ -41,6 +41,9 @@ public:
 	virtual void prepareDraw(bool /*snapshot*/) {}
 	// Whether drawing this element reads back the image drawn under it (see ScreenScene).
 	virtual bool readsImageBack() const { return false; }
+	// Asks for what the draw of this element will read beyond the element and its hot state,
+	// one element ahead of the walk (objects that only a pointer in the hot state names).
+	virtual void prefetchDraw() const {}
 
 	virtual void sceneAreaChanged(const SceneArea &) {}
 
@@ -61,6 +64,13 @@ public:
 protected:
 	virtual void zChanged() {}
 	virtual void visibleChanged() {}
+
+	// Where the element keeps what its prepare and draw steps read (`hotBytes` of it), when
+	// that lies outside the element: the walk asks for it two elements ahead. Drawables lie
+	// scattered in memory and the walk meets them in drawing order, not in creation order,
+	// so every element would otherwise wait for memory several times.
+	const void *hotState = nullptr;
+	uint32_t hotBytes = 0;
 
 	// Read directly by subclasses that skip the disposed check on their own hot paths.
 	int zValue;

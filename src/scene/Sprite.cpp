@@ -49,35 +49,50 @@ bool isSet(const Color &c, const Tone &t)
 }
 } // namespace
 
+// The three value objects of a sprite in one allocation, so that drawing finds colour and tone
+// side by side; each handle keeps the whole block alive.
+struct SpriteValues
+{
+	Rect srcRect;
+	Color color;
+	Tone tone;
+};
+
 struct SpritePrivate
 {
-	Sprite *sprite;
-	SpriteLink self;
+	// What prepare and draw read, first and together: the walk asks for this part ahead.
 	Bitmap *bitmap = nullptr;
-	sigc::connection bitmapDisposed;
-	Quad quad;
 	ModelMatrix transform;
-
-	std::shared_ptr<Rect> srcRect = std::make_shared<Rect>();
-	sigc::connection srcRectConnection;
-	bool mirror = false;
-	int bushDepth = 0;
-	float bushBoundary = 0;
-	Level bushOpacity{128, 128 / 255.f};
 	Level opacity{255, 1.f};
 	int blendType = Normal;
+	int bushDepth = 0;
+	bool inView = false;
+	bool waveActive = false;
+	bool waveDirty = false;
+	IntRect cullRect;
+	Vec2i sceneOrigin;
+	SpriteLink parent;
+	std::unique_ptr<SpriteVideo> video;
+	std::shared_ptr<SpriteValues> values = std::make_shared<SpriteValues>();
+	std::shared_ptr<Rect> srcRect{values, &values->srcRect};
+	std::shared_ptr<Color> color{values, &values->color};
+	std::shared_ptr<Tone> tone{values, &values->tone};
+	Quad quad;
+	// The rest is read when something changes.
+	char coldStart = 0;
+
+	Sprite *sprite;
+	SpriteLink self;
+	sigc::connection bitmapDisposed;
+
+	sigc::connection srcRectConnection;
+	bool mirror = false;
+	float bushBoundary = 0;
+	Level bushOpacity{128, 128 / 255.f};
 	// The size the quad was cut to from src_rect and the bitmap; the wave follows it.
 	RectF texRect;
 	Vec2 drawOffset;
 
-	IntRect cullRect;
-	Vec2i sceneOrigin;
-	bool inView = false;
-
-	std::shared_ptr<Color> color = std::make_shared<Color>();
-	std::shared_ptr<Tone> tone = std::make_shared<Tone>();
-
-	SpriteLink parent;
 	std::vector<SpriteLink> children;
 	Level effectiveOpacity{0, 0};
 	Color effectiveColor;
@@ -85,17 +100,16 @@ struct SpritePrivate
 	int cachedParentOpacity = -1;
 	bool ownOpacityChanged = true;
 
-	std::unique_ptr<SpriteVideo> video;
 	bool videoLoop = false;
 
 	int waveAmp = 0;
 	int waveLength = 180;
 	int waveSpeed = 360;
 	float wavePhase = 0;
-	bool waveActive = false;
-	bool waveDirty = false;
 	// Made for the first wave: GL objects only for the sprites that draw one.
 	std::unique_ptr<TexQuadBatch> waveBatch;
+
+	size_t hotBytes() const { return size_t(&coldStart - reinterpret_cast<const char *>(this)); }
 
 	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
 	{
@@ -334,6 +348,8 @@ struct SpritePrivate
 Sprite::Sprite(Viewport *viewport) : ViewportElement(viewport)
 {
 	p = new SpritePrivate(this);
+	hotState = p;
+	hotBytes = uint32_t(p->hotBytes());
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
 }
@@ -350,8 +366,19 @@ void Sprite::disposeNative()
 			child->p->resetAsChild();
 	p->video.reset();
 	removeFromScene();
+	hotState = nullptr;
+	hotBytes = 0;
 	delete p;
 	p = nullptr;
+}
+
+void Sprite::prefetchDraw() const
+{
+	if (!p)
+		return;
+	const char *v = reinterpret_cast<const char *>(p->values.get());
+	for (size_t i = 0; i < sizeof(SpriteValues); i += 64)
+		__builtin_prefetch(v + i);
 }
 
 // -- bitmap and value objects ---------------------------------------------------------------------
@@ -487,7 +514,9 @@ void Sprite::setY(int value)
 		return;
 	if (g_apiVersion >= 2)
 	{
-		p->waveDirty = true;
+		// The wave's strips follow the screen rows; without a wave there is nothing to redo.
+		if (p->waveActive)
+			p->waveDirty = true;
 		setSortY(value);
 	}
 }
@@ -528,7 +557,7 @@ void Sprite::setZoomY(float value)
 	if (!store(p->transform.scale.y, value, p->transform))
 		return;
 	p->updateBushBoundary();
-	if (g_apiVersion >= 2)
+	if (g_apiVersion >= 2 && p->waveActive)
 		p->waveDirty = true;
 }
 

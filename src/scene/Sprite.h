@@ -101,6 +101,7 @@ public:
 	void draw() override;
 	bool joinsDrawBatch() const override { return true; }
 	void prepareDraw(bool snapshot) override;
+	void prefetchDraw() const override;
 	void sceneAreaChanged(const SceneArea &area) override;
 	const char *typeName() const override { return "sprite"; }
 
