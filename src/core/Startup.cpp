@@ -104,6 +104,9 @@ ThreadBridge *runGame(GameConfig &config)
 	Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS;
 	if (config.resizableWindow)
 		flags |= SDL_WINDOW_RESIZABLE;
+	// Frames may be drawn straight into the window, so it carries the depth buffer that drawing
+	// with a depth test needs, as an off-screen target would.
+	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
 	SDL_Window *window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
 	                                      config.windowWidth, config.windowHeight, flags);
 	if (!window) {
