@@ -12,6 +12,7 @@
 #include "render/QuadBatch.h"
 #include "render/Rect.h"
 #include "render/Scene.h"
+#include "render/SlabAllocator.h"
 #include "render/Tone.h"
 #include "scene/SpriteBatch.h"
 #include "scene/SpriteVideo.h"
@@ -110,6 +111,10 @@ struct SpritePrivate
 	std::unique_ptr<TexQuadBatch> waveBatch;
 
 	size_t hotBytes() const { return size_t(&coldStart - reinterpret_cast<const char *>(this)); }
+
+	// Sprites made one after the other keep their state side by side (render thread only).
+	static void *operator new(size_t size);
+	static void operator delete(void *p);
 
 	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
 	{
@@ -344,6 +349,20 @@ struct SpritePrivate
 		}
 	}
 };
+
+namespace
+{
+using SpriteSlab = SlabAllocator<sizeof(SpritePrivate), alignof(SpritePrivate)>;
+// Never destroyed: a sprite may still be freed while the process ends.
+SpriteSlab &spriteSlab()
+{
+	static SpriteSlab *slab = new SpriteSlab;
+	return *slab;
+}
+} // namespace
+
+void *SpritePrivate::operator new(size_t) { return spriteSlab().allocate(); }
+void SpritePrivate::operator delete(void *p) { spriteSlab().release(p); }
 
 Sprite::Sprite(Viewport *viewport) : ViewportElement(viewport)
 {
