@@ -1,12 +1,14 @@
 #pragma once
 // Fixed-size blocks carved from large chunks, for objects that are made in large numbers on one
-// thread and read in the order they were made: consecutive objects lie side by side instead of
-// between whatever else was allocated meanwhile, which is what a walk over thousands of them
-// waits for. Freed blocks are reused, chunks are kept for the life of the process. Sanitizer
-// builds use the ordinary heap, so that use after free is still caught.
+// thread and walked over again and again: consecutive objects lie side by side instead of
+// between whatever else was allocated meanwhile, and a chunk of 2 MiB is offered to the kernel
+// as one huge page, so that a walk in any order over thousands of them does not wait for a page
+// table walk at every object. Freed blocks are reused; chunks are kept until the allocator goes.
+// Sanitizer builds use the ordinary heap, so that use after free is still caught.
 #include <cstddef>
-#include <memory>
+#include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -17,9 +19,18 @@
 #endif
 #endif
 
-template <size_t Size, size_t Align, size_t PerChunk = 256> class SlabAllocator
+template <size_t Size, size_t Align, size_t ChunkBytes = size_t(2) << 20> class SlabAllocator
 {
 public:
+	SlabAllocator() = default;
+	~SlabAllocator()
+	{
+		for (void *chunk : chunks)
+			std::free(chunk);
+	}
+	SlabAllocator(const SlabAllocator &) = delete;
+	SlabAllocator &operator=(const SlabAllocator &) = delete;
+
 	void *allocate()
 	{
 #ifdef ZEPH_SLAB_USES_HEAP
@@ -51,15 +62,25 @@ private:
 		alignas(Align) unsigned char bytes[Size];
 	};
 
+	static constexpr size_t hugePage = size_t(2) << 20;
+	static constexpr size_t perChunk = ChunkBytes / sizeof(Block);
+	static_assert(perChunk > 0, "a chunk holds at least one block");
+
 	void grow()
 	{
-		chunks.push_back(std::make_unique<Block[]>(PerChunk));
-		Block *chunk = chunks.back().get();
+		const size_t align = ChunkBytes % hugePage == 0 ? hugePage : alignof(Block);
+		void *memory = std::aligned_alloc(align, (ChunkBytes + align - 1) / align * align);
+		if (!memory)
+			throw std::bad_alloc();
+		if (align == hugePage)
+			madvise(memory, ChunkBytes, MADV_HUGEPAGE);
+		chunks.push_back(memory);
+		Block *chunk = static_cast<Block *>(memory);
 		// Handed out front to back.
-		for (size_t i = PerChunk; i-- > 0;)
+		for (size_t i = perChunk; i-- > 0;)
 			release(&chunk[i]);
 	}
 
 	Block *freeList = nullptr;
-	std::vector<std::unique_ptr<Block[]>> chunks;
+	std::vector<void *> chunks;
 };

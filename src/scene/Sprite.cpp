@@ -364,6 +364,29 @@ SpriteSlab &spriteSlab()
 void *SpritePrivate::operator new(size_t) { return spriteSlab().allocate(); }
 void SpritePrivate::operator delete(void *p) { spriteSlab().release(p); }
 
+namespace
+{
+using SpriteObjectSlab = SlabAllocator<sizeof(Sprite), alignof(Sprite)>;
+SpriteObjectSlab &spriteObjectSlab()
+{
+	static SpriteObjectSlab *slab = new SpriteObjectSlab;
+	return *slab;
+}
+} // namespace
+
+void *Sprite::operator new(size_t size)
+{
+	return size == sizeof(Sprite) ? spriteObjectSlab().allocate() : ::operator new(size);
+}
+
+void Sprite::operator delete(void *p, size_t size)
+{
+	if (size == sizeof(Sprite))
+		spriteObjectSlab().release(p);
+	else
+		::operator delete(p);
+}
+
 Sprite::Sprite(Viewport *viewport) : ViewportElement(viewport)
 {
 	p = new SpritePrivate(this);

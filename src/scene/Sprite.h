@@ -22,6 +22,11 @@ public:
 	explicit Sprite(Viewport *viewport = nullptr);
 	~Sprite() override;
 
+	// Sprites, and their state, come from slabs of their own (render thread only): a scene of
+	// thousands is walked every frame.
+	static void *operator new(size_t size);
+	static void operator delete(void *p, size_t size);
+
 	// Not owned; null or a disposed bitmap draws nothing.
 	Bitmap *bitmap() const;
 	void setBitmap(Bitmap *bitmap);

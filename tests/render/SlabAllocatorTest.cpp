@@ -13,7 +13,7 @@ struct alignas(32) Block
 {
 	unsigned char bytes[200];
 };
-using Slab = SlabAllocator<sizeof(Block), alignof(Block), 16>;
+using Slab = SlabAllocator<sizeof(Block), alignof(Block), 16 * sizeof(Block)>;
 
 TEST(SlabAllocator, BlocksAreAlignedAndNeverOverlapAcrossChunks)
 {
