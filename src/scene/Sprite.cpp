@@ -352,37 +352,26 @@ struct SpritePrivate
 
 namespace
 {
-using SpriteSlab = SlabAllocator<sizeof(SpritePrivate), alignof(SpritePrivate)>;
-// Never destroyed: a sprite may still be freed while the process ends.
-SpriteSlab &spriteSlab()
+// One slab for each type, never destroyed: a sprite may still be freed while the process ends.
+template <typename T> SlabAllocator<sizeof(T), alignof(T)> &slabOf()
 {
-	static SpriteSlab *slab = new SpriteSlab;
+	static auto *slab = new SlabAllocator<sizeof(T), alignof(T)>;
 	return *slab;
 }
 } // namespace
 
-void *SpritePrivate::operator new(size_t) { return spriteSlab().allocate(); }
-void SpritePrivate::operator delete(void *p) { spriteSlab().release(p); }
-
-namespace
-{
-using SpriteObjectSlab = SlabAllocator<sizeof(Sprite), alignof(Sprite)>;
-SpriteObjectSlab &spriteObjectSlab()
-{
-	static SpriteObjectSlab *slab = new SpriteObjectSlab;
-	return *slab;
-}
-} // namespace
+void *SpritePrivate::operator new(size_t) { return slabOf<SpritePrivate>().allocate(); }
+void SpritePrivate::operator delete(void *p) { slabOf<SpritePrivate>().release(p); }
 
 void *Sprite::operator new(size_t size)
 {
-	return size == sizeof(Sprite) ? spriteObjectSlab().allocate() : ::operator new(size);
+	return size == sizeof(Sprite) ? slabOf<Sprite>().allocate() : ::operator new(size);
 }
 
 void Sprite::operator delete(void *p, size_t size)
 {
 	if (size == sizeof(Sprite))
-		spriteObjectSlab().release(p);
+		slabOf<Sprite>().release(p);
 	else
 		::operator delete(p);
 }
