@@ -360,10 +360,12 @@ template <typename T> SlabAllocator<sizeof(T), alignof(T)> &slabOf()
 }
 } // namespace
 
-void *SpritePrivate::operator new(size_t) { return slabOf<SpritePrivate>().allocate(); }
+// Not inlined into the constructors: the compiler would pair the heap call inside with the
+// class's own delete and warn of a mismatch that is none.
+[[gnu::noinline]] void *SpritePrivate::operator new(size_t) { return slabOf<SpritePrivate>().allocate(); }
 void SpritePrivate::operator delete(void *p) { slabOf<SpritePrivate>().release(p); }
 
-void *Sprite::operator new(size_t size)
+[[gnu::noinline]] void *Sprite::operator new(size_t size)
 {
 	return size == sizeof(Sprite) ? slabOf<Sprite>().allocate() : ::operator new(size);
 }
