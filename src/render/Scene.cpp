@@ -32,20 +32,20 @@ void Scene::drawWalk(bool snapshot)
 {
 	sortElements();
 	FramePhases *phases = FramePhases::active();
-	// Memory is asked for ahead of the walk in three steps, one element apart: the element
-	// three ahead (its link is all that is known of it), the hot state of the one two ahead
-	// (its pointer lies in the element, now arrived), and whatever the hot state of the next
-	// one names. Each element's draw is long enough to cover a trip to memory.
+	// Memory is asked for ahead of the walk in three steps: the element four ahead (its link is
+	// all that is known of it), the hot state of the one two ahead (its pointer lies in the
+	// element, arrived by now), and whatever the hot state of the next one names. Each step
+	// leaves more than one element's draw for a trip to memory.
 	using Iter = IntrusiveList<SceneElement>::iterator;
 	const Iter end = elements.end();
 	auto step = [&](Iter i) { return i == end ? i : ++i; };
-	Iter it = elements.begin(), next = step(it), second = step(next), third = step(second);
+	Iter it = elements.begin(), next = step(it), second = step(next), third = step(second), fourth = step(third);
 	if (next != end)
 		prefetchBytes((*next)->hotState, (*next)->hotBytes);
-	for (; it != end; it = next, next = second, second = third, third = step(third))
+	for (; it != end; it = next, next = second, second = third, third = fourth, fourth = step(fourth))
 	{
-		if (third != end)
-			prefetchBytes(third.link(), 4 * cacheLine);
+		if (fourth != end)
+			prefetchBytes(fourth.link(), 4 * cacheLine);
 		if (second != end)
 			prefetchBytes((*second)->hotState, (*second)->hotBytes);
 		if (next != end)
