@@ -65,25 +65,33 @@ protected:
 	virtual void zChanged() {}
 	virtual void visibleChanged() {}
 
+private:
+	friend class Scene;
+	void reorder();
+
+	// The fields a script's setters and the scene sort read come first, in the element's first
+	// cache line, beside the virtual table pointer.
+	IntrusiveLink<SceneElement> link;
+	Scene *owner;
+
+protected:
 	// Where the element keeps what its prepare and draw steps read (`hotBytes` of it), when
 	// that lies outside the element: the walk asks for it two elements ahead. Drawables lie
 	// scattered in memory and the walk meets them in drawing order, not in creation order,
 	// so every element would otherwise wait for memory several times.
 	const void *hotState = nullptr;
-	uint32_t hotBytes = 0;
-
 	// Read directly by subclasses that skip the disposed check on their own hot paths.
 	int zValue;
+
+private:
+	int sortKey;
+	uint32_t stamp;
+
+protected:
+	uint32_t hotBytes = 0;
 	bool visibleValue = true;
 
 private:
-	friend class Scene;
-	void reorder();
-
-	IntrusiveLink<SceneElement> link;
-	uint32_t stamp;
-	Scene *owner;
-	int parentZValue = 0;
 	bool parentVisibleValue = true;
-	int sortKey;
+	int parentZValue = 0;
 };

@@ -353,9 +353,12 @@ struct SpritePrivate
 namespace
 {
 // One slab for each type, never destroyed: a sprite may still be freed while the process ends.
-template <typename T> SlabAllocator<sizeof(T), alignof(T)> &slabOf()
+// Blocks start at a cache line, so that the first line of each holds what its first bytes are
+// meant to hold.
+template <typename T> using SlabFor = SlabAllocator<sizeof(T), std::max<size_t>(alignof(T), 64)>;
+template <typename T> SlabFor<T> &slabOf()
 {
-	static auto *slab = new SlabAllocator<sizeof(T), alignof(T)>;
+	static auto *slab = new SlabFor<T>;
 	return *slab;
 }
 } // namespace
@@ -498,6 +501,16 @@ void Sprite::setTone(const Tone &value)
 
 // -- plain properties ------------------------------------------------------------------------------
 
+// The state of a live sprite, for the setters and getters that scripts call for every sprite
+// every frame: the state's pointer lies in the element's first cache line, and a disposed sprite
+// has none, so no other line of the sprite is read.
+SpritePrivate &Sprite::live() const
+{
+	if (!hotState) [[unlikely]]
+		checkDisposed();
+	return *static_cast<SpritePrivate *>(const_cast<void *>(hotState));
+}
+
 namespace
 {
 template <typename T> bool store(T &field, T value, ModelMatrix &transform)
@@ -512,37 +525,37 @@ template <typename T> bool store(T &field, T value, ModelMatrix &transform)
 
 int Sprite::x() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.position.x);
 }
 
 int Sprite::y() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.position.y);
 }
 
 int Sprite::ox() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.origin.x);
 }
 
 int Sprite::oy() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.origin.y);
 }
 
 void Sprite::setX(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.position.x, float(value), p->transform);
 }
 
 void Sprite::setY(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	if (!store(p->transform.position.y, float(value), p->transform))
 		return;
 	if (g_apiVersion >= 2)
@@ -556,37 +569,37 @@ void Sprite::setY(int value)
 
 void Sprite::setOX(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.origin.x, float(value), p->transform);
 }
 
 void Sprite::setOY(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.origin.y, float(value), p->transform);
 }
 
 float Sprite::zoomX() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.scale.x;
 }
 
 float Sprite::zoomY() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.scale.y;
 }
 
 void Sprite::setZoomX(float value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.scale.x, value, p->transform);
 }
 
 void Sprite::setZoomY(float value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	if (!store(p->transform.scale.y, value, p->transform))
 		return;
 	p->updateBushBoundary();
@@ -596,13 +609,13 @@ void Sprite::setZoomY(float value)
 
 float Sprite::angle() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.rotation;
 }
 
 void Sprite::setAngle(float degrees)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.rotation, degrees, p->transform);
 }
 
@@ -650,13 +663,13 @@ void Sprite::setBushOpacity(int value)
 
 int Sprite::opacity() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->opacity.value;
 }
 
 void Sprite::setOpacity(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	p->opacity.set(value);
 	p->ownOpacityChanged = true;
 }

@@ -118,5 +118,6 @@ protected:
 
 private:
 	friend struct SpritePrivate;
+	SpritePrivate &live() const;
 	SpritePrivate *p = nullptr;
 };
