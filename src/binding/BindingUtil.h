@@ -245,12 +245,49 @@ template <class C, auto Get> VALUE attrGet(int, VALUE *, VALUE self)
 {
 	return toRuby((getPrivateData<C>(self)->*Get)());
 }
+// The values a script passes nearly always: an Integer in range, a Float, true or false. They
+// are read here directly, as the argument parser would read them; anything else (and every
+// error) goes through the parser.
+inline bool readPlain(VALUE v, int &out)
+{
+	if (!FIXNUM_P(v))
+		return false;
+	const long n = FIX2LONG(v);
+	if (n < kScriptIntMin || n > kScriptIntMax)
+		return false;
+	out = static_cast<int>(n);
+	return true;
+}
+inline bool readPlain(VALUE v, double &out)
+{
+	if (RB_FLONUM_P(v))
+	{
+		out = rb_float_value(v);
+		return true;
+	}
+	int n;
+	if (!readPlain(v, n))
+		return false;
+	out = static_cast<double>(n);
+	return true;
+}
+inline bool readPlain(VALUE v, bool &out)
+{
+	if (v != Qtrue && v != Qfalse)
+		return false;
+	out = v == Qtrue;
+	return true;
+}
+
 template <class C, auto Get, auto Set> VALUE attrSet(int argc, VALUE *argv, VALUE self)
 {
 	using T = std::decay_t<typename MemberGetter<decltype(Get)>::Value>;
-	checkSetterArgs(argc);
 	typename PropertySpec<T>::Read v{};
-	parseArguments(argc, argv, PropertySpec<T>::spec, &v);
+	if (argc != 1 || !readPlain(argv[0], v))
+	{
+		checkSetterArgs(argc);
+		parseArguments(argc, argv, PropertySpec<T>::spec, &v);
+	}
 	(getPrivateData<C>(self)->*Set)(static_cast<T>(v));
 	return argv[0];
 }

@@ -61,6 +61,8 @@ CustomShader::CustomShader(std::string_view vertexSource, std::string_view fragm
 	compileAndLink(vertexSource, fragmentSource, vertexName, fragmentName, programName);
 	if (commonUniforms)
 		initCommonUniforms();
+	// Counted once built: a shader that failed to compile was never constructed.
+	++liveShaders;
 }
 
 void CustomShader::applyBlend() const

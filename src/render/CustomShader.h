@@ -29,6 +29,11 @@ struct CustomShaderDesc
 class CustomShader : public ShaderBase
 {
 public:
+	~CustomShader() override { --liveShaders; }
+	// Custom effects that exist now. Their code may read gl_FragCoord or the destination's
+	// alpha, which only the screen's own buffers give as they always did.
+	static int liveCount() { return liveShaders; }
+
 	// Set by the drawable that owns the shader, right after construction.
 	std::string effectName;
 
@@ -52,6 +57,7 @@ protected:
 
 private:
 	CustomBlend blendSetting;
+	static inline int liveShaders = 0;
 };
 
 class CustomSpriteShader : public CustomShader, public SpriteUniforms

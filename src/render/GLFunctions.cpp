@@ -153,6 +153,17 @@ void loadInto()
 			gl.vertexArraySuffix = nullptr;
 		}
 	}
+	// Both optional groups are desktop GL only: the ES names differ and ES 2.0 has neither.
+	if (!gl.isGLES && (gl.major > 4 || (gl.major == 4 && gl.minor >= 5) || has(ext, "GL_ARB_clip_control"))) {
+		const char *sfx = "";
+		ZEPH_GL_CLIP_FUNCS(ZEPH_GL_LOAD_SFX)
+	}
+	if (!gl.isGLES && (gl.major > 3 || (gl.major == 3 && gl.minor >= 2) || has(ext, "GL_ARB_sync"))) {
+		const char *sfx = "";
+		ZEPH_GL_SYNC_FUNCS(ZEPH_GL_LOAD_SFX)
+		if (!gl.FenceSync || !gl.ClientWaitSync || !gl.DeleteSync)
+			gl.FenceSync = nullptr;
+	}
 #undef ZEPH_GL_LOAD_SFX
 
 	gl.npotTextures = !(gl.isGLES && gl.major == 2 && !has(ext, "GL_OES_texture_npot"));

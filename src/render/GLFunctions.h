@@ -77,6 +77,16 @@ typedef const GLubyte *(APIENTRYP ZephGetStringiProc)(GLenum, GLuint);
 #define ZEPH_GL_BLIT_FUNCS(X) \
 	X(void, BlitFramebuffer, (GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLint, GLbitfield, GLenum))
 
+// Drawing straight into the window upside up (GL 4.5 or ARB_clip_control; never GL ES 2.0).
+#define ZEPH_GL_CLIP_FUNCS(X) \
+	X(void, ClipControl, (GLenum, GLenum))
+
+// Fences that bound the frames queued in the driver (GL 3.2 or ARB_sync).
+#define ZEPH_GL_SYNC_FUNCS(X) \
+	X(GLsync, FenceSync, (GLenum, GLbitfield)) \
+	X(GLenum, ClientWaitSync, (GLsync, GLbitfield, GLuint64)) \
+	X(void, DeleteSync, (GLsync))
+
 #define ZEPH_GL_VAO_FUNCS(X) \
 	X(void, GenVertexArrays, (GLsizei, GLuint *)) \
 	X(void, DeleteVertexArrays, (GLsizei, const GLuint *)) \
@@ -89,6 +99,8 @@ struct GLFunctionTable
 	ZEPH_GL_FBO_FUNCS(ZEPH_GL_MEMBER)
 	ZEPH_GL_BLIT_FUNCS(ZEPH_GL_MEMBER)
 	ZEPH_GL_VAO_FUNCS(ZEPH_GL_MEMBER)
+	ZEPH_GL_CLIP_FUNCS(ZEPH_GL_MEMBER)
+	ZEPH_GL_SYNC_FUNCS(ZEPH_GL_MEMBER)
 #undef ZEPH_GL_MEMBER
 
 	bool isGLES = false;

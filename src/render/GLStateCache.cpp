@@ -4,7 +4,21 @@
 
 void GLClearColor::sendToGL(const Vec4 &c) { gl.ClearColor(c.x, c.y, c.z, c.w); }
 
-void GLScissorBox::sendToGL(const IntRect &r) { gl.Scissor(r.x, r.y, r.width, r.height); }
+void GLScissorBox::sendToGL(const IntRect &r)
+{
+	if (flipHeight > 0)
+		gl.Scissor(r.x, flipHeight - r.y - r.height, r.width, r.height);
+	else
+		gl.Scissor(r.x, r.y, r.width, r.height);
+}
+
+void GLScissorBox::setFlipHeight(int height)
+{
+	if (height == flipHeight)
+		return;
+	flipHeight = height;
+	refresh();
+}
 
 void GLScissorBox::intersect(const IntRect &rect)
 {

@@ -18,9 +18,13 @@ public:
 	// Narrows the box to its overlap with `rect`; boxes that do not meet leave an empty box, so
 	// nothing is drawn while it is in force.
 	void intersect(const IntRect &rect);
+	// Boxes are kept with the image's top row as row 0. A framebuffer that holds its image the
+	// other way up (the window, drawn upside up) gets them mirrored over its height; 0 ends that.
+	void setFlipHeight(int height);
 
 private:
 	void sendToGL(const IntRect &value) override;
+	int flipHeight = 0;
 };
 
 class GLScissorTest : public GLProperty<bool>

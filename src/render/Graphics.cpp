@@ -8,8 +8,11 @@
 #include "render/Bitmap.h"
 #include "render/Blit.h"
 #include "render/BuiltinShaders.h"
+#include "render/CustomShader.h"
 #include "render/FadeSteps.h"
+#include "render/FrameFences.h"
 #include "render/FrameLimiter.h"
+#include "render/FramePhases.h"
 #include "render/GLStateCache.h"
 #include "render/NativeWindow.h"
 #include "render/PooledTarget.h"
@@ -63,6 +66,10 @@ struct Graphics::Private
 	// The process that owns the render thread and its GL context. A child forked from a script
 	// has neither: every frame there would wait for ever on a driver that is not running.
 	const pid_t ownerProcess = getpid();
+	FrameFences fences;
+	bool windowDrawingAllowed = true;
+	// The last frame went straight into the window: the front buffer holds an older image.
+	bool lastFrameInWindow = false;
 
 	Private(ThreadBridge &bridge)
 		: screenSize(defaultScreenSize()), windowSize{bridge.config.windowWidth, bridge.config.windowHeight},
@@ -164,16 +171,57 @@ struct Graphics::Private
 		if (!backgroundExec)
 			while (!pump().focused() && !bridge.terminateRequest)
 				SDL_Delay(10);
+		FramePhases::Scope timed(FramePhases::Present);
 		limiter.delay();
-		SDL_GL_SwapWindow(bridge.window);
+		swapWindow();
 		++frameCount;
 		pump().updateFpsCounter();
+		if (FramePhases *phases = FramePhases::active())
+			phases->countFrame();
+	}
+
+	void swapWindow()
+	{
+		SDL_GL_SwapWindow(bridge.window);
+		fences.frameQueued();
+	}
+
+	// The window's framebuffer can take the frame itself when it is exactly the screen (no
+	// scaling, no bars) and nothing in the frame reads the image back; the clip control turns
+	// the image upside up. Otherwise the frame goes through the front buffer and one blit.
+	bool canDrawIntoWindow()
+	{
+		if (!windowDrawingAllowed || !gl.ClipControl || CustomShader::liveCount() > 0)
+			return false;
+		if (windowSize.x != screenSize.x || windowSize.y != screenSize.y)
+			return false;
+		int w = 0, h = 0;
+		SDL_GL_GetDrawableSize(bridge.window, &w, &h);
+		if (w != screenSize.x || h != screenSize.y)
+			return false;
+		return !screen.readsImageBack();
+	}
+
+	// The live scene into the window, by either path; the window is swapped by finishFrame.
+	void drawFrame()
+	{
+		FramePhases::Scope timed(FramePhases::Walk);
+		lastFrameInWindow = canDrawIntoWindow();
+		if (lastFrameInWindow)
+		{
+			screen.drawIntoWindow();
+			return;
+		}
+		screen.drawElements();
+		FramePhases::Scope present(FramePhases::Present);
+		presentTarget(screen.buffers().front());
 	}
 
 	// The live scene into the front buffer, copied into `target`.
 	void renderInto(const PooledTarget &target)
 	{
 		screen.drawElements();
+		lastFrameInWindow = false;
 		bindBlitTarget(target);
 		bindBlitSource(screen.buffers().front());
 		EndBlitOnExit end;
@@ -211,6 +259,7 @@ struct Graphics::Private
 	{
 		setBrightness(255);
 		screen.drawElements();
+		lastFrameInWindow = false;
 
 		BuiltinShaders &shaders = g_state->shaders();
 		SceneTransitionShader *shader;
@@ -283,6 +332,7 @@ Graphics::Graphics(ThreadBridge &bridge) : p(std::make_unique<Private>(bridge))
 			// Without a swap interval nothing else would pace the frames.
 			LogLine() << marked("vsync is not available:") << SDL_GetError();
 	}
+	FramePhases::startFromEnvironment();
 	// Message boxes keep the last frame on screen through this.
 	p->messageBoxPump = bridge.eventPump;
 	if (p->messageBoxPump)
@@ -294,6 +344,7 @@ Graphics::~Graphics()
 	// Only the pump remembered here: the bridge itself may be gone when the engine is torn down.
 	if (p->messageBoxPump)
 		p->messageBoxPump->presentUntil = nullptr;
+	FramePhases::stop();
 }
 
 ScreenScene &Graphics::screen() { return p->screen; }
@@ -316,8 +367,7 @@ void Graphics::update()
 	}
 
 	p->checkWindowSize();
-	p->screen.drawElements();
-	p->presentTarget(p->screen.buffers().front());
+	p->drawFrame();
 	p->finishFrame();
 }
 
@@ -386,8 +436,7 @@ void Graphics::wait(int frames)
 	for (int i = 0; i < frames; ++i)
 	{
 		p->checkRequests();
-		p->screen.drawElements();
-		p->presentTarget(p->screen.buffers().front());
+		p->drawFrame();
 		p->finishFrame();
 	}
 }
@@ -442,6 +491,13 @@ void Graphics::presentUntil(const std::atomic<bool> &done, bool checkReset)
 {
 	if (done)
 		return;
+	// The image shown meanwhile is the front buffer's: a frame that went straight into the
+	// window is drawn there again.
+	if (p->lastFrameInWindow)
+	{
+		p->screen.drawElements();
+		p->lastFrameInWindow = false;
+	}
 	bindBlitScreen(p->windowSize);
 	bindBlitSource(p->screen.buffers().front());
 	EndBlitOnExit end;
@@ -452,7 +508,7 @@ void Graphics::presentUntil(const std::atomic<bool> &done, bool checkReset)
 			g_state->pollReset();
 		gl.Clear(GL_COLOR_BUFFER_BIT);
 		p->present();
-		SDL_GL_SwapWindow(p->bridge.window);
+		p->swapWindow();
 		p->limiter.delay();
 		p->pump().updateFpsCounter();
 	}
@@ -578,3 +634,6 @@ void Graphics::displayInfo(int &width, int &height, int &refreshRate) const
 uint32_t Graphics::ticks() { return SDL_GetTicks(); }
 
 bool Graphics::isFrozen() const { return p->frozen; }
+
+void Graphics::allowWindowDrawing(bool allowed) { p->windowDrawingAllowed = allowed; }
+bool Graphics::lastFrameInWindow() const { return p->lastFrameInWindow; }

@@ -103,6 +103,12 @@ public:
 
 	bool isFrozen() const;
 
+	// Whether frames may go straight into the window when it allows (on by default); off, every
+	// frame goes through the front buffer and the blit. For the tests that compare both.
+	void allowWindowDrawing(bool allowed);
+	// Whether the last frame drawn by update or wait went straight into the window.
+	bool lastFrameInWindow() const;
+
 private:
 	struct Private;
 	std::unique_ptr<Private> p;

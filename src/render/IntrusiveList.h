@@ -17,6 +17,7 @@ public:
 
 	bool isLinked() const { return next != nullptr; }
 	T *object() const { return owner; }
+	const IntrusiveLink *nextLink() const { return next; }
 
 	void unlink()
 	{
@@ -74,6 +75,26 @@ public:
 	}
 
 	void append(Link &link) { insertBefore(link, nullptr); }
+
+	// Links the members again in the order `linkAt(0)` .. `linkAt(n - 1)`, which must name every
+	// member exactly once. Only the members' own links are written, so no neighbour is read.
+	template <typename F> void relinkInOrder(size_t n, F linkAt)
+	{
+		Link *last = &root;
+		for (size_t i = 0; i < n; ++i)
+		{
+			Link &l = linkAt(i);
+			last->next = &l;
+			l.prev = last;
+			last = &l;
+		}
+		last->next = &root;
+		root.prev = last;
+	}
+
+	// The first member's link, and the sentinel the last one leads back to.
+	const Link *firstLink() const { return root.next; }
+	const Link *endLink() const { return &root; }
 
 	void remove(Link &link) { link.unlink(); }
 

@@ -2,20 +2,24 @@
 
 #include "render/QuadIndexBuffer.h"
 
-Quad::Quad()
+Quad::Quad() { setColor(Vec4{1, 1, 1, 1}); }
+
+Quad::~Quad()
+{
+	if (!vbo)
+		return;
+	vao.destroy();
+	gl.DeleteBuffers(1, &vbo);
+}
+
+void Quad::createBuffers()
 {
 	gl.GenBuffers(1, &vbo);
 	vao = VertexArrayObject::of<Vertex>(vbo, QuadIndexBuffer::shared().buffer());
 	vao.create(true);
 	gl.BufferData(GL_ARRAY_BUFFER, sizeof(vert), nullptr, GL_DYNAMIC_DRAW);
 	vao.unbind();
-	setColor(Vec4{1, 1, 1, 1});
-}
-
-Quad::~Quad()
-{
-	vao.destroy();
-	gl.DeleteBuffers(1, &vbo);
+	dirty = true;
 }
 
 int Quad::setRects(Vertex *v, const RectF &tex, const RectF &pos)
@@ -40,6 +44,8 @@ void Quad::setColor(const Vec4 &color)
 
 void Quad::draw()
 {
+	if (!vbo)
+		createBuffers();
 	if (dirty) {
 		gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
 		gl.BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vert), vert);

@@ -1,5 +1,7 @@
 #pragma once
 // One textured quad with its own small vertex buffer, uploaded again only when a vertex changed.
+// The buffer is made on the first draw: most sprites only ever lend their corners to a shared
+// batch and never draw their quad themselves.
 #include "render/Vertex.h"
 #include "render/VertexArrayObject.h"
 
@@ -32,6 +34,8 @@ public:
 	bool dirty = true;
 
 private:
+	void createBuffers();
+
 	GLuint vbo = 0;
 	VertexArrayObject vao;
 };

@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "render/DrawBatch.h"
+#include "render/FramePhases.h"
 #include "render/SceneElement.h"
 
 #include <algorithm>
@@ -13,16 +14,58 @@ Scene::~Scene()
 	elements.clear();
 }
 
-void Scene::drawElements()
+void Scene::drawElements() { drawWalk(false); }
+
+namespace
+{
+constexpr size_t cacheLine = 64;
+
+void prefetchBytes(const void *at, size_t bytes)
+{
+	const char *c = static_cast<const char *>(at);
+	for (size_t i = 0; i < bytes; i += cacheLine)
+		__builtin_prefetch(c + i);
+}
+} // namespace
+
+void Scene::drawWalk(bool snapshot)
 {
 	sortElements();
-	for (SceneElement *e : elements)
+	FramePhases *phases = FramePhases::active();
+	// Memory is asked for ahead of the walk in three steps: the element four ahead (its link is
+	// all that is known of it), the hot state of the one two ahead (its pointer lies in the
+	// element, arrived by now), and whatever the hot state of the next one names. Each step
+	// leaves more than one element's draw for a trip to memory.
+	using Iter = IntrusiveList<SceneElement>::iterator;
+	const Iter end = elements.end();
+	auto step = [&](Iter i) { return i == end ? i : ++i; };
+	Iter it = elements.begin(), next = step(it), second = step(next), third = step(second), fourth = step(third);
+	if (next != end)
+		prefetchBytes((*next)->hotState, (*next)->hotBytes);
+	for (; it != end; it = next, next = second, second = third, third = fourth, fourth = step(fourth))
+	{
+		if (fourth != end)
+			prefetchBytes(fourth.link(), 4 * cacheLine);
+		if (second != end)
+			prefetchBytes((*second)->hotState, (*second)->hotBytes);
+		if (next != end)
+			(*next)->prefetchDraw();
+
+		SceneElement *e = *it;
 		if (e->visibleValue && e->parentVisibleValue)
 		{
+			if (phases) [[unlikely]]
+			{
+				FramePhases::Scope timed(FramePhases::Prepare);
+				e->prepareDraw(snapshot);
+			}
+			else
+				e->prepareDraw(snapshot);
 			if (DrawBatch::pending && !e->joinsDrawBatch())
 				DrawBatch::flushPending();
 			e->draw();
 		}
+	}
 	// What follows (effect passes, the next scene) expects every element on the image.
 	DrawBatch::flushPending();
 }
@@ -75,6 +118,31 @@ void Scene::reorderElement(SceneElement &element)
 	orderDirty = true;
 }
 
+namespace
+{
+// Far enough ahead to cover a trip to memory while the entries between are read.
+constexpr size_t sortLookahead = 8;
+} // namespace
+
+bool Scene::rereadLastOrder()
+{
+	const bool byKey = g_apiVersion >= 2;
+	const size_t n = sortScratch.size();
+	const IntrusiveLink<SceneElement> *expected = elements.firstLink();
+	for (size_t i = 0; i < n; ++i)
+	{
+		if (i + sortLookahead < n)
+			__builtin_prefetch(sortScratch[i + sortLookahead].link);
+		SortEntry &entry = sortScratch[i];
+		if (entry.link != expected)
+			return false;
+		const SceneElement *e = entry.link->object();
+		entry = SortEntry{int64_t(e->zValue) + e->parentZValue, byKey ? e->sortKey : 0, e->stamp, entry.link};
+		expected = entry.link->nextLink();
+	}
+	return expected == elements.endLink();
+}
+
 void Scene::sortElements()
 {
 	if (!orderDirty)
@@ -83,10 +151,16 @@ void Scene::sortElements()
 	// The same order as sortsBefore: z plus parent z, then (API versions 2 and 3) the sort key,
 	// then age.
 	const bool byKey = g_apiVersion >= 2;
-	sortScratch.clear();
-	for (SceneElement *e : elements)
-		sortScratch.push_back(
-		    SortEntry{int64_t(e->zValue) + e->parentZValue, byKey ? e->sortKey : 0, e->stamp, e});
+	// Elements that keep moving are sorted every frame. The last sort's array, when it still is
+	// the list, gives them in an order that can be fetched ahead; walking the links instead
+	// waits for memory once per element.
+	if (!rereadLastOrder())
+	{
+		sortScratch.clear();
+		for (SceneElement *e : elements)
+			sortScratch.push_back(
+			    SortEntry{int64_t(e->zValue) + e->parentZValue, byKey ? e->sortKey : 0, e->stamp, &e->link});
+	}
 	auto before = [](const SortEntry &a, const SortEntry &b) {
 		if (a.z != b.z)
 			return a.z < b.z;
@@ -97,9 +171,15 @@ void Scene::sortElements()
 	// Most frames move few elements past each other: an order that still holds needs no relinking.
 	if (std::is_sorted(sortScratch.begin(), sortScratch.end(), before))
 		return;
-	std::stable_sort(sortScratch.begin(), sortScratch.end(), before);
-	for (const SortEntry &entry : sortScratch)
-		elements.append(entry.element->link);
+	// Stamps are unique, so the order is total and any sort gives the one result; a stable sort
+	// would only add a temporary buffer as large as the scene, every frame.
+	std::sort(sortScratch.begin(), sortScratch.end(), before);
+	const size_t n = sortScratch.size();
+	elements.relinkInOrder(n, [&](size_t i) -> IntrusiveLink<SceneElement> & {
+		if (i + sortLookahead < n)
+			__builtin_prefetch(sortScratch[i + sortLookahead].link, 1);
+		return *sortScratch[i].link;
+	});
 }
 
 void Scene::broadcastGeometry()

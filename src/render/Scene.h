@@ -29,7 +29,8 @@ public:
 	Scene(const Scene &) = delete;
 	Scene &operator=(const Scene &) = delete;
 
-	// Draws every element that is visible and whose parent is visible, in list order.
+	// Draws every element that is visible and whose parent is visible, in list order, each
+	// right after its prepare step.
 	virtual void drawElements();
 	// Passes by which a viewport's colour, flash, tone and custom effect reach the image it was
 	// drawn into; only the screen scene has an image to change.
@@ -53,6 +54,9 @@ public:
 	SceneElement *firstElement() const { return elements.front(); }
 
 protected:
+	// The walk of drawElements; a viewport drawn into a bitmap walks with `snapshot` set.
+	void drawWalk(bool snapshot);
+
 	IntrusiveList<SceneElement> elements;
 	SceneArea sceneArea;
 	bool orderDirty = false;
@@ -68,7 +72,11 @@ private:
 		int64_t z;
 		int key;
 		uint32_t stamp;
-		SceneElement *element;
+		// The link, not the element: an entry left from the last sort may name an element
+		// that is gone, and is compared with the list before anything is read through it.
+		IntrusiveLink<SceneElement> *link;
 	};
+	// Refills the entries from the last sort's order when that is still exactly the list's.
+	bool rereadLastOrder();
 	std::vector<SortEntry> sortScratch;
 };

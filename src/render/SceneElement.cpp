@@ -4,7 +4,7 @@
 #include "render/Scene.h"
 
 SceneElement::SceneElement(Scene &scene, int z, int sortY)
-	: zValue(z), link(this), stamp(uint32_t(g_state->nextCreationStamp())), owner(&scene), sortKey(sortY)
+	: link(this), owner(&scene), zValue(z), sortKey(sortY), stamp(uint32_t(g_state->nextCreationStamp()))
 {
 	scene.addElement(*this);
 }

@@ -33,6 +33,17 @@ public:
 	// True for elements that may add to a pending DrawBatch (or flush it themselves); the scene
 	// flushes the batch before drawing any other element.
 	virtual bool joinsDrawBatch() const { return false; }
+	// Rebuilds what changed since the last frame, right before draw, from the scene's walk: the
+	// element is in the cache then, and no signal call per element is paid. `snapshot` is set
+	// when a viewport is drawn into a bitmap. Elements whose prepare step may draw into a
+	// framebuffer of their own keep it on EngineState::beforeDraw instead, which runs before
+	// any frame target is bound.
+	virtual void prepareDraw(bool /*snapshot*/) {}
+	// Whether drawing this element reads back the image drawn under it (see ScreenScene).
+	virtual bool readsImageBack() const { return false; }
+	// Asks for what the draw of this element will read beyond the element and its hot state,
+	// one element ahead of the walk (objects that only a pointer in the hot state names).
+	virtual void prefetchDraw() const {}
 
 	virtual void sceneAreaChanged(const SceneArea &) {}
 
@@ -54,18 +65,33 @@ protected:
 	virtual void zChanged() {}
 	virtual void visibleChanged() {}
 
-	// Read directly by subclasses that skip the disposed check on their own hot paths.
-	int zValue;
-	bool visibleValue = true;
-
 private:
 	friend class Scene;
 	void reorder();
 
+	// The fields a script's setters and the scene sort read come first, in the element's first
+	// cache line, beside the virtual table pointer.
 	IntrusiveLink<SceneElement> link;
-	uint32_t stamp;
 	Scene *owner;
-	int parentZValue = 0;
-	bool parentVisibleValue = true;
+
+protected:
+	// Where the element keeps what its prepare and draw steps read (`hotBytes` of it), when
+	// that lies outside the element: the walk asks for it two elements ahead. Drawables lie
+	// scattered in memory and the walk meets them in drawing order, not in creation order,
+	// so every element would otherwise wait for memory several times.
+	const void *hotState = nullptr;
+	// Read directly by subclasses that skip the disposed check on their own hot paths.
+	int zValue;
+
+private:
 	int sortKey;
+	uint32_t stamp;
+
+protected:
+	uint32_t hotBytes = 0;
+	bool visibleValue = true;
+
+private:
+	bool parentVisibleValue = true;
+	int parentZValue = 0;
 };

@@ -4,7 +4,9 @@
 #include "render/Blit.h"
 #include "render/BuiltinShaders.h"
 #include "render/EffectPasses.h"
+#include "render/FramePhases.h"
 #include "render/GLStateCache.h"
+#include "render/SceneElement.h"
 
 #include <algorithm>
 
@@ -50,12 +52,65 @@ void ScreenScene::setBrightnessAlpha(float alpha)
 	overlayOn = alpha > 0;
 }
 
+void ScreenScene::emitBeforeDraw()
+{
+	FramePhases::Scope timed(FramePhases::Prepare);
+	g_state->beforeDraw.emit(false);
+}
+
 void ScreenScene::drawElements()
 {
-	g_state->beforeDraw.emit(false);
+	emitBeforeDraw();
 
 	// A drawable's prepare step may have left its own framebuffer bound.
 	gl.BindFramebuffer(GL_FRAMEBUFFER, targets.front().framebuffer);
+	compose();
+}
+
+namespace
+{
+// The window holds its rows bottom-up: the clip control turns the image upside up with the
+// projection unchanged, so every pixel lands where the flipped copy would have put it. Scissor
+// boxes follow. Undone however drawing ends: off-screen targets expect the usual origin.
+struct WindowOrientation
+{
+	GLStateCache &glState;
+	WindowOrientation(GLStateCache &s, int height) : glState(s)
+	{
+		gl.ClipControl(GL_UPPER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+		glState.scissorBox.setFlipHeight(height);
+	}
+	~WindowOrientation()
+	{
+		gl.ClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+		glState.scissorBox.setFlipHeight(0);
+	}
+};
+} // namespace
+
+void ScreenScene::drawIntoWindow()
+{
+	emitBeforeDraw();
+
+	gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+	WindowOrientation orientation(g_state->glState(), sceneArea.rect.height);
+	compose();
+}
+
+bool ScreenScene::readsImageBack() const
+{
+	for (const SceneElement *e : imageReaders)
+		if (e->readsImageBack())
+			return true;
+	return false;
+}
+
+void ScreenScene::addImageReader(SceneElement &element) { imageReaders.push_back(&element); }
+
+void ScreenScene::removeImageReader(SceneElement &element) { std::erase(imageReaders, &element); }
+
+void ScreenScene::compose()
+{
 	g_state->glState().viewport.set(IntRect{0, 0, sceneArea.rect.width, sceneArea.rect.height});
 	gl.Clear(GL_COLOR_BUFFER_BIT);
 

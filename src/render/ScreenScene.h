@@ -6,6 +6,8 @@
 #include "render/Quad.h"
 #include "render/Scene.h"
 
+#include <vector>
+
 class ScreenScene : public Scene
 {
 public:
@@ -14,6 +16,16 @@ public:
 
 	// Draws the frame into the front buffer, which stays bound with the GL viewport set to it.
 	void drawElements() override;
+	// Draws the frame straight into the window's framebuffer, whose size must be the screen's,
+	// upside up by the clip control, so that no copy and no wait for the finished image is
+	// needed. Needs gl.ClipControl. The front buffer keeps its older image.
+	void drawIntoWindow();
+	// Whether some element of this frame reads the image under it back (a viewport's gray or
+	// custom effect): such a frame has to go through the front buffer.
+	bool readsImageBack() const;
+	// Elements that may read the image back, asked by readsImageBack (viewports register).
+	void addImageReader(SceneElement &element);
+	void removeImageReader(SceneElement &element);
 	void applyViewportEffects(const Vec4 &color, const Vec4 &flash, const Vec4 &tone) override;
 	void applyViewportShader(CustomViewportShader &shader) override;
 
@@ -32,7 +44,13 @@ public:
 	Quad &fullScreenQuad() { return screenQuad; }
 
 private:
+	// Drawables that rebuild through the signal; they may bind framebuffers of their own.
+	void emitBeforeDraw();
+	// Everything after the target is bound: clear, walk, brightness overlay.
+	void compose();
+
 	DoubleTarget targets;
+	std::vector<SceneElement *> imageReaders;
 	Quad screenQuad;
 	Quad brightnessQuad;
 	bool overlayOn = false;

@@ -12,6 +12,7 @@
 #include "render/QuadBatch.h"
 #include "render/Rect.h"
 #include "render/Scene.h"
+#include "render/SlabAllocator.h"
 #include "render/Tone.h"
 #include "scene/SpriteBatch.h"
 #include "scene/SpriteVideo.h"
@@ -49,35 +50,50 @@ bool isSet(const Color &c, const Tone &t)
 }
 } // namespace
 
+// The three value objects of a sprite in one allocation, so that drawing finds colour and tone
+// side by side; each handle keeps the whole block alive.
+struct SpriteValues
+{
+	Rect srcRect;
+	Color color;
+	Tone tone;
+};
+
 struct SpritePrivate
 {
-	Sprite *sprite;
-	SpriteLink self;
+	// What prepare and draw read, first and together: the walk asks for this part ahead.
 	Bitmap *bitmap = nullptr;
-	sigc::connection bitmapDisposed;
-	Quad quad;
 	ModelMatrix transform;
-
-	std::shared_ptr<Rect> srcRect = std::make_shared<Rect>();
-	sigc::connection srcRectConnection;
-	bool mirror = false;
-	int bushDepth = 0;
-	float bushBoundary = 0;
-	Level bushOpacity{128, 128 / 255.f};
 	Level opacity{255, 1.f};
 	int blendType = Normal;
+	int bushDepth = 0;
+	bool inView = false;
+	bool waveActive = false;
+	bool waveDirty = false;
+	IntRect cullRect;
+	Vec2i sceneOrigin;
+	SpriteLink parent;
+	std::unique_ptr<SpriteVideo> video;
+	std::shared_ptr<SpriteValues> values = std::make_shared<SpriteValues>();
+	std::shared_ptr<Rect> srcRect{values, &values->srcRect};
+	std::shared_ptr<Color> color{values, &values->color};
+	std::shared_ptr<Tone> tone{values, &values->tone};
+	Quad quad;
+	// The rest is read when something changes.
+	char coldStart = 0;
+
+	Sprite *sprite;
+	SpriteLink self;
+	sigc::connection bitmapDisposed;
+
+	sigc::connection srcRectConnection;
+	bool mirror = false;
+	float bushBoundary = 0;
+	Level bushOpacity{128, 128 / 255.f};
 	// The size the quad was cut to from src_rect and the bitmap; the wave follows it.
 	RectF texRect;
 	Vec2 drawOffset;
 
-	IntRect cullRect;
-	Vec2i sceneOrigin;
-	bool inView = false;
-
-	std::shared_ptr<Color> color = std::make_shared<Color>();
-	std::shared_ptr<Tone> tone = std::make_shared<Tone>();
-
-	SpriteLink parent;
 	std::vector<SpriteLink> children;
 	Level effectiveOpacity{0, 0};
 	Color effectiveColor;
@@ -85,29 +101,29 @@ struct SpritePrivate
 	int cachedParentOpacity = -1;
 	bool ownOpacityChanged = true;
 
-	std::unique_ptr<SpriteVideo> video;
 	bool videoLoop = false;
 
 	int waveAmp = 0;
 	int waveLength = 180;
 	int waveSpeed = 360;
 	float wavePhase = 0;
-	bool waveActive = false;
-	bool waveDirty = false;
-	TexQuadBatch waveBatch;
+	// Made for the first wave: GL objects only for the sprites that draw one.
+	std::unique_ptr<TexQuadBatch> waveBatch;
 
-	sigc::connection beforeDrawConnection;
+	size_t hotBytes() const { return size_t(&coldStart - reinterpret_cast<const char *>(this)); }
+
+	// Sprites made one after the other keep their state side by side (render thread only).
+	static void *operator new(size_t size);
+	static void operator delete(void *p);
 
 	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
 	{
 		srcRectConnection = srcRect->changed.connect([this] { rebuildQuad(); });
-		beforeDrawConnection = g_state->beforeDraw.connect([this](bool snapshot) { prepare(snapshot); });
 	}
 
 	~SpritePrivate()
 	{
 		*self = nullptr;
-		beforeDrawConnection.disconnect();
 		srcRectConnection.disconnect();
 		bitmapDisposed.disconnect();
 	}
@@ -223,9 +239,11 @@ struct SpritePrivate
 			return;
 		}
 		waveActive = true;
+		if (!waveBatch)
+			waveBatch = std::make_unique<TexQuadBatch>();
 		const float W = texRect.width, H = texRect.height;
 		const int A = waveAmp;
-		std::vector<TexVertex> &v = waveBatch.vertices;
+		std::vector<TexVertex> &v = waveBatch->vertices;
 		int quads = 0;
 		auto put = [&](const RectF &tex, const RectF &pos) {
 			v.resize(size_t(quads + 1) * 4);
@@ -280,8 +298,8 @@ struct SpritePrivate
 			if (f % 8 > 0)
 				strip(e + 8 * (f / 8), f % 8);
 		}
-		waveBatch.resize(quads);
-		waveBatch.upload();
+		waveBatch->resize(quads);
+		waveBatch->upload();
 	}
 
 	void resetAsChild()
@@ -332,9 +350,42 @@ struct SpritePrivate
 	}
 };
 
+namespace
+{
+// One slab for each type, never destroyed: a sprite may still be freed while the process ends.
+// Blocks start at a cache line, so that the first line of each holds what its first bytes are
+// meant to hold.
+template <typename T> using SlabFor = SlabAllocator<sizeof(T), std::max<size_t>(alignof(T), 64)>;
+template <typename T> SlabFor<T> &slabOf()
+{
+	static auto *slab = new SlabFor<T>;
+	return *slab;
+}
+} // namespace
+
+// Not inlined into the constructors: the compiler would pair the heap call inside with the
+// class's own delete and warn of a mismatch that is none.
+[[gnu::noinline]] void *SpritePrivate::operator new(size_t) { return slabOf<SpritePrivate>().allocate(); }
+void SpritePrivate::operator delete(void *p) { slabOf<SpritePrivate>().release(p); }
+
+[[gnu::noinline]] void *Sprite::operator new(size_t size)
+{
+	return size == sizeof(Sprite) ? slabOf<Sprite>().allocate() : ::operator new(size);
+}
+
+void Sprite::operator delete(void *p, size_t size)
+{
+	if (size == sizeof(Sprite))
+		slabOf<Sprite>().release(p);
+	else
+		::operator delete(p);
+}
+
 Sprite::Sprite(Viewport *viewport) : ViewportElement(viewport)
 {
 	p = new SpritePrivate(this);
+	hotState = p;
+	hotBytes = uint32_t(p->hotBytes());
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
 }
@@ -344,10 +395,26 @@ Sprite::~Sprite() { dispose(); }
 void Sprite::disposeNative()
 {
 	setEffectName("");
+	// Children drop this parent now: one that hid with it would never be drawn, so never
+	// prepared, and would stay hidden for good.
+	for (const SpriteLink &l : p->children)
+		if (Sprite *child = *l; child && child->p && child->p->liveParent() == this)
+			child->p->resetAsChild();
 	p->video.reset();
 	removeFromScene();
+	hotState = nullptr;
+	hotBytes = 0;
 	delete p;
 	p = nullptr;
+}
+
+void Sprite::prefetchDraw() const
+{
+	if (!p)
+		return;
+	const char *v = reinterpret_cast<const char *>(p->values.get());
+	for (size_t i = 0; i < sizeof(SpriteValues); i += 64)
+		__builtin_prefetch(v + i);
 }
 
 // -- bitmap and value objects ---------------------------------------------------------------------
@@ -434,6 +501,16 @@ void Sprite::setTone(const Tone &value)
 
 // -- plain properties ------------------------------------------------------------------------------
 
+// The state of a live sprite, for the setters and getters that scripts call for every sprite
+// every frame: the state's pointer lies in the element's first cache line, and a disposed sprite
+// has none, so no other line of the sprite is read.
+SpritePrivate &Sprite::live() const
+{
+	if (!hotState) [[unlikely]]
+		checkDisposed();
+	return *static_cast<SpritePrivate *>(const_cast<void *>(hotState));
+}
+
 namespace
 {
 template <typename T> bool store(T &field, T value, ModelMatrix &transform)
@@ -448,95 +525,97 @@ template <typename T> bool store(T &field, T value, ModelMatrix &transform)
 
 int Sprite::x() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.position.x);
 }
 
 int Sprite::y() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.position.y);
 }
 
 int Sprite::ox() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.origin.x);
 }
 
 int Sprite::oy() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return int(p->transform.origin.y);
 }
 
 void Sprite::setX(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.position.x, float(value), p->transform);
 }
 
 void Sprite::setY(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	if (!store(p->transform.position.y, float(value), p->transform))
 		return;
 	if (g_apiVersion >= 2)
 	{
-		p->waveDirty = true;
+		// The wave's strips follow the screen rows; without a wave there is nothing to redo.
+		if (p->waveActive)
+			p->waveDirty = true;
 		setSortY(value);
 	}
 }
 
 void Sprite::setOX(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.origin.x, float(value), p->transform);
 }
 
 void Sprite::setOY(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.origin.y, float(value), p->transform);
 }
 
 float Sprite::zoomX() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.scale.x;
 }
 
 float Sprite::zoomY() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.scale.y;
 }
 
 void Sprite::setZoomX(float value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.scale.x, value, p->transform);
 }
 
 void Sprite::setZoomY(float value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	if (!store(p->transform.scale.y, value, p->transform))
 		return;
 	p->updateBushBoundary();
-	if (g_apiVersion >= 2)
+	if (g_apiVersion >= 2 && p->waveActive)
 		p->waveDirty = true;
 }
 
 float Sprite::angle() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->transform.rotation;
 }
 
 void Sprite::setAngle(float degrees)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	store(p->transform.rotation, degrees, p->transform);
 }
 
@@ -584,13 +663,13 @@ void Sprite::setBushOpacity(int value)
 
 int Sprite::opacity() const
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	return p->opacity.value;
 }
 
 void Sprite::setOpacity(int value)
 {
-	checkDisposed();
+	SpritePrivate *p = &live();
 	p->opacity.set(value);
 	p->ownOpacityChanged = true;
 }
@@ -731,6 +810,12 @@ void Sprite::visibleChanged()
 
 // -- frame -----------------------------------------------------------------------------------------
 
+void Sprite::prepareDraw(bool snapshot)
+{
+	if (p)
+		p->prepare(snapshot);
+}
+
 void Sprite::sceneAreaChanged(const SceneArea &area)
 {
 	if (!p)
@@ -822,7 +907,7 @@ void Sprite::draw()
 		glState.blendMode.saveAndSet(BlendType(p->blendType));
 
 	if (p->waveActive)
-		p->waveBatch.draw();
+		p->waveBatch->draw();
 	else
 		p->quad.draw();
 

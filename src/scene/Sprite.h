@@ -22,6 +22,11 @@ public:
 	explicit Sprite(Viewport *viewport = nullptr);
 	~Sprite() override;
 
+	// Sprites, and their state, come from slabs of their own (render thread only): a scene of
+	// thousands is walked every frame.
+	static void *operator new(size_t size);
+	static void operator delete(void *p, size_t size);
+
 	// Not owned; null or a disposed bitmap draws nothing.
 	Bitmap *bitmap() const;
 	void setBitmap(Bitmap *bitmap);
@@ -100,6 +105,8 @@ public:
 	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override;
 	bool joinsDrawBatch() const override { return true; }
+	void prepareDraw(bool snapshot) override;
+	void prefetchDraw() const override;
 	void sceneAreaChanged(const SceneArea &area) override;
 	const char *typeName() const override { return "sprite"; }
 
@@ -111,5 +118,6 @@ protected:
 
 private:
 	friend struct SpritePrivate;
+	SpritePrivate &live() const;
 	SpritePrivate *p = nullptr;
 };

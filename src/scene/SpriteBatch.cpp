@@ -3,6 +3,7 @@
 #include "core/EngineState.h"
 #include "render/Bitmap.h"
 #include "render/BuiltinShaders.h"
+#include "render/FramePhases.h"
 #include "render/GLStateCache.h"
 
 void SpriteBatch::add(const Bitmap &source, BlendType type, const Vertex corners[4], const float *m, float alpha)
@@ -32,6 +33,7 @@ void SpriteBatch::flush()
 		pending = nullptr;
 	if (quads == 0)
 		return;
+	FramePhases::Scope timed(FramePhases::Draw);
 	// Only the quads of this run are sent; the vector keeps its capacity for the next frame.
 	batch.vertices.resize(size_t(quads) * 4);
 	batch.quadCount = quads;

@@ -114,6 +114,7 @@ void Viewport::init(int x, int y, int width, int height)
 	p = new ViewportPrivate(this, IntRect{x, y, width, height});
 	sceneArea.rect = p->rect->toIntRect();
 	sceneAreaChanged(g_state->screenScene().area());
+	g_state->screenScene().addImageReader(*this);
 }
 
 Viewport::~Viewport() { dispose(); }
@@ -121,6 +122,9 @@ Viewport::~Viewport() { dispose(); }
 void Viewport::disposeNative()
 {
 	setEffectName("");
+	// A viewport only ever lives in the screen scene; null once that is gone.
+	if (Scene *screen = scene())
+		static_cast<ScreenScene *>(screen)->removeImageReader(*this);
 	removeFromScene();
 	delete p;
 	p = nullptr;
@@ -225,6 +229,17 @@ void Viewport::sceneAreaChanged(const SceneArea &area)
 	p->updateOnScreen();
 }
 
+bool Viewport::readsImageBack() const
+{
+	if (!p || hideWhileFlashing || !visibleValue || !isLinked())
+		return false;
+	// The same tests as drawElements: gray copies the image under the viewport, and so does a
+	// custom effect.
+	if (customShader())
+		return true;
+	return p->needsEffect(flashing) && p->tone->norm().w != 0;
+}
+
 void Viewport::drawElements()
 {
 	if (!p || hideWhileFlashing)
@@ -314,7 +329,7 @@ Bitmap *Viewport::snapToBitmap(Bitmap *bitmap)
 		gl.Clear(GL_COLOR_BUFFER_BIT);
 		glState.clearColor.restore();
 
-		Scene::drawElements();
+		drawWalk(true);
 		if (p->needsEffect(flashing))
 			applyEffectPasses(buffers, *p->quad, p->color->norm(), flashColor(), p->tone->norm());
 		if (customShader())

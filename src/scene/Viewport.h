@@ -58,6 +58,7 @@ public:
 	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override { drawElements(); }
 	void sceneAreaChanged(const SceneArea &area) override;
+	bool readsImageBack() const override;
 	// Scene side: the elements, clipped, with the effect passes after them.
 	void drawElements() override;
 

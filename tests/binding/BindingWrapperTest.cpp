@@ -148,6 +148,30 @@ TEST_F(BindingWrapper, AttributesFollowTheSetterRule)
 	EXPECT_EQ(evalRuby("Counter.new.value = 2**31"), "TypeError: Argument 0: Expected fixnum");
 }
 
+TEST_F(BindingWrapper, SetterValuesAtTheEdgesOfTheDirectReadings)
+{
+	// Integers, Floats and true or false are read without the parser; both readings must agree
+	// at the edges, and whatever is refused keeps the parser's error.
+	const std::pair<const char *, const char *> cases[] = {
+	    {"c = Counter.new; c.value = 1073741823; c.value", "1073741823"},
+	    {"c = Counter.new; c.value = -1073741824; c.value", "-1073741824"},
+	    {"Counter.new.value = 1073741824", "TypeError: Argument 0: Expected fixnum"},
+	    {"Counter.new.value = -1073741825", "TypeError: Argument 0: Expected fixnum"},
+	    {"Counter.new.value = 'x'", "TypeError: Argument 0: Expected fixnum"},
+	    {"c = Counter.new; c.ratio = -3; c.ratio", "-3.0"},
+	    {"c = Counter.new; c.ratio = 0.25; c.ratio", "0.25"},
+	    // Too large for an immediate Float: the parser reads it.
+	    {"c = Counter.new; c.ratio = 1e300; c.ratio", "1.0e+300"},
+	    {"Counter.new.ratio = 2**40", "TypeError: Argument 0: Expected float"},
+	    {"c = Counter.new; c.on = true; c.on = false; c.on", "false"},
+	    {"c = Counter.new; c.on = true; c.on = nil; c.on", "false"},
+	    {"Counter.allocate.ratio = 1.5", "ZEPHError: disposed counter"},
+	    {"Counter.allocate.on = true", "ZEPHError: disposed counter"},
+	};
+	for (const auto &[code, expected] : cases)
+		EXPECT_EQ(evalRuby(code), expected) << code;
+}
+
 TEST_F(BindingWrapper, ObjectsWithoutNativeDataRaiseInsteadOfCrashing)
 {
 	EXPECT_EQ(evalRuby("Counter.allocate.value"), "ZEPHError: disposed counter");

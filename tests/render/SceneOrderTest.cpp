@@ -145,7 +145,7 @@ TEST_P(SceneOrder, ManyChangingKeysAlwaysDrawInComparisonOrder)
 		seed = seed * 1664525u + 1013904223u;
 		return int((seed >> 8) % uint32_t(range));
 	};
-	for (int round = 0; round < 4; ++round)
+	for (int round = 0; round < 6; ++round)
 	{
 		for (auto &p : probes)
 		{
@@ -156,6 +156,15 @@ TEST_P(SceneOrder, ManyChangingKeysAlwaysDrawInComparisonOrder)
 			if (next(4) == 0)
 				p->setParentZ(next(3));
 		}
+		// Elements replaced between two sorts, in later rounds at the addresses just freed: the
+		// order remembered from the last sort no longer holds.
+		if (round >= 2)
+			for (size_t k = size_t(round); k < probes.size(); k += 23)
+			{
+				if (round % 2)
+					probes[k].reset();
+				probes[k] = std::make_unique<Probe>(scene, std::to_string(k), next(3), next(11), &log);
+			}
 		const Names drawn = order();
 		ASSERT_EQ(drawn.size(), probes.size());
 		for (size_t k = 1; k < drawn.size(); ++k)

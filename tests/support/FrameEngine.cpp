@@ -8,6 +8,7 @@ TestEngine::Options optionsFor(const FrameEngine::Setup &setup)
 {
 	TestEngine::Options o;
 	o.screenSize = setup.window;
+	o.profile = setup.profile;
 	return o;
 }
 } // namespace

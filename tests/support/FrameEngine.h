@@ -19,6 +19,7 @@ public:
 		Vec2i window{64, 64};
 		// Screen size after construction; {0, 0} keeps the API version's default.
 		Vec2i screen{32, 16};
+		GLTestContext::Profile profile = GLTestContext::Desktop;
 	};
 
 	FrameEngine() : FrameEngine(Setup{}) {}

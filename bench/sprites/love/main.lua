@@ -5,6 +5,12 @@ local frames = tonumber(os.getenv("ZEPH_BENCH_FRAMES") or "200")
 local width, height = 544, 416
 local image, state, done, start
 
+-- The last frame counts only once the driver has drawn it: glFinish through SDL's lookup, as in
+-- the other runtime's scene.
+local ffi = require("ffi")
+ffi.cdef("void *SDL_GL_GetProcAddress(const char *name);")
+local glFinish = ffi.cast("void (*)(void)", ffi.C.SDL_GL_GetProcAddress("glFinish"))
+
 function love.load()
   local data = love.image.newImageData(32, 32)
   for y = 0, 31 do
@@ -22,7 +28,10 @@ function love.load()
 end
 
 function love.update()
-  if done == 0 then start = love.timer.getTime() end
+  if done == 0 then
+    glFinish()
+    start = love.timer.getTime()
+  end
   for i = 1, count do
     local st = state[i]
     st[1] = (st[1] + st[3]) % width
@@ -38,6 +47,8 @@ function love.draw()
   end
   done = done + 1
   if done == frames then
+    love.graphics.present()
+    glFinish()
     local seconds = love.timer.getTime() - start
     io.write(string.format("love sprites=%d frames=%d seconds=%.4f ms_per_frame=%.3f\n",
                            count, frames, seconds, seconds * 1000.0 / frames))

@@ -6,6 +6,17 @@ def clock
   Process.clock_gettime(Process::CLOCK_MONOTONIC)
 end
 
+# The last frame counts only once the driver has drawn it: glFinish, looked up through SDL as the
+# runtime looks up its own GL functions, ends the timing on both sides.
+def gl_finish
+  require 'fiddle'
+  lookup = Fiddle::Function.new(Fiddle::Handle::DEFAULT['SDL_GL_GetProcAddress'],
+                                [Fiddle::TYPE_VOIDP], Fiddle::TYPE_VOIDP)
+  address = lookup.call('glFinish')
+  raise 'no glFinish' if address.null?
+  Fiddle::Function.new(address, [], Fiddle::TYPE_VOID)
+end
+
 count = (ENV['ZEPH_BENCH_SPRITES'] || '1000').to_i
 frames = (ENV['ZEPH_BENCH_FRAMES'] || '200').to_i
 width, height = Graphics.width, Graphics.height
@@ -26,7 +37,9 @@ state = Array.new(count) do |i|
 end
 
 Graphics.fps_limiter_disabled = 1
+finish = gl_finish
 Graphics.update
+finish.call
 start = clock
 frames.times do
   count.times do |i|
@@ -44,6 +57,7 @@ frames.times do
   end
   Graphics.update
 end
+finish.call
 seconds = clock - start
 $stdout.write(format("zeph sprites=%d frames=%d seconds=%.4f ms_per_frame=%.3f\n",
                      count, frames, seconds, seconds * 1000.0 / frames))
