@@ -160,10 +160,6 @@ ThreadBridge *runGame(GameConfig &config)
 	Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_INPUT_FOCUS;
 	if (config.resizableWindow)
 		flags |= SDL_WINDOW_RESIZABLE;
-	// Frames may be drawn straight into the window. Like the off-screen targets it then has no
-	// depth buffer, so drawing with a depth test (Geometry) looks the same on either path: a depth
-	// buffer here would keep the depths of earlier frames and hide what is drawn again.
-	SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
 	SDL_Window *window = openWindow(config, flags);
 	if (!window) {
 		showFatalError(marked("Error creating window: ") + SDL_GetError());

@@ -8,6 +8,7 @@
 #include "render/CustomShader.h"
 #include "render/GLStateCache.h"
 #include "render/Scene.h"
+#include "render/ScreenScene.h"
 #include "render/VertexArrayObject.h"
 #include "scene/Viewport.h"
 
@@ -132,6 +133,7 @@ Geometry::Geometry(Viewport *viewport) : ViewportElement(viewport)
 	p = new GeometryPrivate(this);
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
+	g_state->screenScene().addImageReader(*this);
 }
 
 Geometry::~Geometry() { dispose(); }
@@ -139,6 +141,8 @@ Geometry::~Geometry() { dispose(); }
 void Geometry::disposeNative()
 {
 	setEffectName("");
+	if (g_state && g_state->parts.screenScene)
+		g_state->screenScene().removeImageReader(*this);
 	removeFromScene();
 	delete p;
 	p = nullptr;
@@ -228,6 +232,11 @@ void Geometry::setBlendType(int value)
 {
 	checkDisposed();
 	p->blendType = value == Add || value == Subtract ? value : Normal;
+}
+
+bool Geometry::readsImageBack() const
+{
+	return p && visible() && std::find(p->visibleBits.begin(), p->visibleBits.end(), true) != p->visibleBits.end();
 }
 
 void Geometry::sceneAreaChanged(const SceneArea &area)

@@ -53,6 +53,10 @@ public:
 	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override;
 	void sceneAreaChanged(const SceneArea &area) override;
+	// Geometry draws with a depth test. The off-screen targets have no depth buffer, so there the
+	// test always passes; a window's depth buffer would still hold the depths of earlier frames.
+	// A frame with visible triangles therefore keeps to the off-screen path.
+	bool readsImageBack() const override;
 	const char *typeName() const override { return "geometry"; }
 
 protected:

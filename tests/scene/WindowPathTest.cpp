@@ -7,8 +7,15 @@
 #include "render/Graphics.h"
 #include "render/ScreenScene.h"
 #include "render/Tone.h"
+#include "render/Rect.h"
+#include "scene/Geometry.h"
+#include "scene/Plane.h"
 #include "scene/Sprite.h"
+#include "scene/Table.h"
 #include "scene/Viewport.h"
+#include "scene/tilemap/TilemapQo.h"
+#include "scene/window/Window.h"
+#include "scene/window/WindowQo.h"
 #include "support/FrameEngine.h"
 
 #include <gtest/gtest.h>
@@ -173,6 +180,118 @@ TEST_F(WindowPath, BothPathsGiveTheSamePixels)
 	// A scene that drew next to nothing would match trivially.
 	EXPECT_GT(distinctColours(copied), 200);
 	EXPECT_EQ(differingPixels(direct, copied), 0);
+}
+
+// What the two paths draw of every other kind of drawable. Their prepare steps draw into
+// textures of their own (the window bases, the tile atlas), which must keep the usual origin
+// while the window's is turned.
+class WindowPathDrawables : public WindowPath
+{
+protected:
+	std::unique_ptr<Bitmap> gradient(int w, int h)
+	{
+		auto b = std::make_unique<Bitmap>(w, h);
+		b->gradientFillRect(IntRect{0, 0, w, h}, Vec4{0.9f, 0.1f, 0.2f, 1}, Vec4{0.1f, 0.3f, 1, 1}, false);
+		b->gradientFillRect(IntRect{0, h / 2, w, h - h / 2}, Vec4{0.2f, 1, 0.4f, 0.7f}, Vec4{1, 0.8f, 0, 1}, true);
+		return b;
+	}
+
+	void expectSamePixels()
+	{
+		ScreenScene &screen = graphics->screen();
+		screen.drawIntoWindow();
+		const std::vector<uint8_t> direct = readImage(0, true);
+		screen.drawElements();
+		const std::vector<uint8_t> copied = readImage(screen.buffers().front().framebuffer, false);
+		EXPECT_GT(distinctColours(copied), 200);
+		EXPECT_EQ(differingPixels(direct, copied), 0);
+	}
+
+	std::vector<std::unique_ptr<Bitmap>> bitmaps;
+};
+
+TEST_F(WindowPathDrawables, PlaneAndWindowOfVersion1)
+{
+	start(sameSize(1));
+	if (!gl.ClipControl)
+		GTEST_SKIP() << "no clip control on this driver";
+	bitmaps.push_back(gradient(192, 128)); // the skin
+	bitmaps.push_back(gradient(100, 60));  // the contents
+	Plane plane;
+	plane.setBitmap(image.get());
+	plane.setOX(7);
+	plane.setOY(-3);
+	plane.setZoomX(1.7f);
+	plane.setOpacity(200);
+	Window window;
+	window.setWindowskin(bitmaps[0].get());
+	window.setContents(bitmaps[1].get());
+	window.setX(20);
+	window.setY(15);
+	window.setWidth(120);
+	window.setHeight(90);
+	window.setOpacity(200); // below 255 the base is baked into a texture first
+	window.setBackOpacity(150);
+	window.setCursorRect(Rect(4, 6, 60, 20));
+	window.setPause(true);
+	expectSamePixels();
+	window.dispose();
+	plane.dispose();
+}
+
+TEST_F(WindowPathDrawables, WindowAndTilemapOfVersion3)
+{
+	start(sameSize(3));
+	if (!gl.ClipControl)
+		GTEST_SKIP() << "no clip control on this driver";
+	bitmaps.push_back(gradient(128, 128)); // the skin
+	bitmaps.push_back(gradient(512, 512)); // tile sheet B
+	TilemapQo map;
+	map.bitmaps().set(5, bitmaps[1].get());
+	Table cells(12, 10, 4);
+	for (int y = 0; y < 10; ++y)
+		for (int x = 0; x < 12; ++x)
+			cells.set(int16_t(1 + (x * 7 + y * 3) % 120), x, y, 0);
+	map.setMapData(&cells);
+	map.setOX(5);
+	map.setOY(3);
+
+	WindowQo window(10, 20, 110, 70);
+	window.setWindowskin(bitmaps[0].get());
+	window.setBackOpacity(160);
+	window.setTone(Tone(40, -20, 10, 0));
+	window.setCursorRect(Rect(2, 3, 50, 24));
+	expectSamePixels();
+	window.dispose();
+	map.dispose();
+}
+
+// Geometry draws with a depth test, which passes everywhere in the off-screen targets (they have
+// no depth buffer); frames with visible triangles keep to that path.
+TEST_F(WindowPathDrawables, VisibleGeometryKeepsTheFrameOffScreen)
+{
+	start(sameSize(3));
+	if (!gl.ClipControl)
+		GTEST_SKIP() << "no clip control on this driver";
+	sprite(10, 10);
+	Geometry mesh;
+	mesh.setBitmap(image.get());
+	graphics->update();
+	EXPECT_TRUE(graphics->lastFrameInWindow()) << "a geometry without triangles changes nothing";
+
+	mesh.setTriangles(1);
+	mesh.setPointPosition(0, 0, 100, 10, 0, 1);
+	mesh.setPointPosition(0, 1, 150, 60, 0, 1);
+	mesh.setPointPosition(0, 2, 90, 100, 0, 1);
+	graphics->update();
+	EXPECT_FALSE(graphics->lastFrameInWindow());
+	mesh.setTriangleVisible(0, false);
+	graphics->update();
+	EXPECT_TRUE(graphics->lastFrameInWindow());
+	mesh.setTriangleVisible(0, true);
+	mesh.dispose();
+	graphics->update();
+	EXPECT_TRUE(graphics->lastFrameInWindow()) << "a disposed geometry is forgotten";
 }
 
 TEST_F(WindowPath, UpdateDrawsIntoTheWindowOnlyWhenNothingReadsTheImageBack)
