@@ -120,11 +120,6 @@ namespace
 {
 int maxTextureSize() { return g_state->glState().maxTextureSize; }
 
-RectF toRectF(const IntRect &r)
-{
-	return RectF{float(r.x), float(r.y), float(r.width), float(r.height)};
-}
-
 // The integer box that covers a float rectangle, cut to 0..w x 0..h.
 IntRect coveringBox(const RectF &r, int w, int h)
 {

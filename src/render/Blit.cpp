@@ -16,8 +16,6 @@ void setFilter(GLint filter)
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
 }
 
-RectF toF(const IntRect &r) { return RectF{(float)r.x, (float)r.y, (float)r.width, (float)r.height}; }
-
 } // namespace
 
 void bindBlitDestination(GLuint framebuffer, Vec2i size)
@@ -64,7 +62,7 @@ void blitArea(const IntRect &source, const IntRect &destination, bool smooth)
 	GLStateCache &state = g_state->glState();
 	state.blend.saveAndSet(false);
 	Quad &quad = g_state->globalQuad();
-	quad.setTexPosRect(toF(source), toF(destination));
+	quad.setTexPosRect(toRectF(source), toRectF(destination));
 	quad.draw();
 	state.blend.restore();
 	if (smooth)

@@ -7,9 +7,7 @@
 namespace
 {
 
-RectF toF(const IntRect &r) { return RectF{(float)r.x, (float)r.y, (float)r.width, (float)r.height}; }
-
-void setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { Quad::setRects(out, toF(tex), toF(pos)); }
+void setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { Quad::setRects(out, toRectF(tex), toRectF(pos)); }
 
 } // namespace
 

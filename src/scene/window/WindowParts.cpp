@@ -22,8 +22,6 @@ void setAlpha(Vertex *first, int64_t quads, float alpha)
 		first[i].color.w = alpha;
 }
 
-RectF toRectF(const IntRect &r) { return RectF{float(r.x), float(r.y), float(r.width), float(r.height)}; }
-
 int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos) { return Quad::setRects(v, toRectF(tex), toRectF(pos)); }
 
 void setTexRect(Vertex *v, const IntRect &tex)
