@@ -4,12 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
-
-void setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { Quad::setRects(out, toRectF(tex), toRectF(pos)); }
-
-} // namespace
+int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { return Quad::setRects(out, toRectF(tex), toRectF(pos)); }
 
 int tileCount(int tileSize, int length)
 {

@@ -2,7 +2,6 @@
 
 #include "core/EngineState.h"
 #include "render/GLStateCache.h"
-#include "render/Quad.h"
 #include "render/Vertex.h"
 
 #include <algorithm>
@@ -21,8 +20,6 @@ void setAlpha(Vertex *first, int64_t quads, float alpha)
 	for (int64_t i = 0; i < quads * 4; ++i)
 		first[i].color.w = alpha;
 }
-
-int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos) { return Quad::setRects(v, toRectF(tex), toRectF(pos)); }
 
 void setTexRect(Vertex *v, const IntRect &tex)
 {

@@ -18,8 +18,6 @@ void setTextureFilter(GLint filter);
 // The alpha of every vertex of `quads` quads from `first`.
 void setAlpha(Vertex *first, int64_t quads, float alpha);
 
-// One quad of `tex` over `pos` (Quad::setRects); returns 1.
-int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos);
 // Only the texture corners of one quad.
 void setTexRect(Vertex *v, const IntRect &tex);
 
