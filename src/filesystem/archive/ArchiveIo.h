@@ -35,6 +35,18 @@ inline int refuseChange(void *, const char *)
 	return 0;
 }
 
+// The record of a read-only archive reader: its own lookups, every change refused.
+constexpr PHYSFS_Archiver readOnlyArchiver(PHYSFS_ArchiveInfo info, decltype(PHYSFS_Archiver::openArchive) open,
+                                           decltype(PHYSFS_Archiver::enumerate) enumerate,
+                                           decltype(PHYSFS_Archiver::openRead) openRead,
+                                           decltype(PHYSFS_Archiver::stat) stat,
+                                           decltype(PHYSFS_Archiver::closeArchive) close)
+{
+	// The two write openers (write, append), then remove and mkdir.
+	return PHYSFS_Archiver{0, info, open, enumerate, openRead, refuseWrite, refuseWrite,
+	                       refuseChange, refuseChange, stat, close};
+}
+
 // A PHYSFS_Io record of the given operations, allocated as PhysFS expects its callers to.
 template <typename Ops>
 PHYSFS_Io *makeIo(void *opaque)

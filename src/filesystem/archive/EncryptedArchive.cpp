@@ -233,17 +233,7 @@ void closeArchive(void *opaque)
 
 constexpr PHYSFS_Archiver reader(const char *extension, const char *description, void *(*open)(PHYSFS_Io *, const char *, int, int *))
 {
-	return PHYSFS_Archiver{0,
-	                       {extension, description, "", "", 0},
-	                       open,
-	                       enumerate,
-	                       openRead,
-	                       archiveio::refuseWrite,
-	                       archiveio::refuseWrite,
-	                       archiveio::refuseChange,
-	                       archiveio::refuseChange,
-	                       stat,
-	                       closeArchive};
+	return archiveio::readOnlyArchiver({extension, description, "", "", 0}, open, enumerate, openRead, stat, closeArchive);
 }
 
 const PHYSFS_Archiver readers[EncryptedArchive::ReaderCount] = {

@@ -456,17 +456,8 @@ void closeArchive(void *opaque)
 	delete a;
 }
 
-const PHYSFS_Archiver reader = {0,
-                                {"KVP", "PkZip/WinZip/Info-Zip compatible", "", "", 1},
-                                openArchive,
-                                enumerate,
-                                openRead,
-                                archiveio::refuseWrite,
-                                archiveio::refuseWrite,
-                                archiveio::refuseChange,
-                                archiveio::refuseChange,
-                                stat,
-                                closeArchive};
+const PHYSFS_Archiver reader = archiveio::readOnlyArchiver({"KVP", "PkZip/WinZip/Info-Zip compatible", "", "", 1},
+                                                          openArchive, enumerate, openRead, stat, closeArchive);
 } // namespace
 
 const PHYSFS_Archiver &KvpArchive::archiver() { return reader; }
