@@ -3,6 +3,7 @@
 // over WindowQo): skin and contents, cursor_rect, update and the plain properties of both.
 #include "binding/BitmapBinding.h"
 #include "binding/BindingUtil.h"
+#include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
 #include "render/Rect.h"
 
@@ -43,17 +44,12 @@ template <class W> VALUE setCursorRect(int argc, VALUE *argv, VALUE self)
 	getPrivateData<W>(self)->setCursorRect(*getPrivateDataCheck<Rect>(argv[0], RectType));
 	return argv[0];
 }
-template <class W> VALUE update(int, VALUE *, VALUE self)
-{
-	getPrivateData<W>(self)->update();
-	return Qnil;
-}
 } // namespace window_binding
 
 template <class W> void defineWindowCommon(VALUE klass)
 {
 	using namespace window_binding;
-	defineMethod<update<W>>(klass, "update");
+	defineMethod<drawable_binding::update<W>>(klass, "update");
 	defineMethod<windowskin<W>>(klass, "windowskin");
 	defineMethod<setWindowskin<W>>(klass, "windowskin=");
 	defineMethod<contents<W>>(klass, "contents");
