@@ -64,12 +64,16 @@ template <class C> VALUE setVisible(int argc, VALUE *argv, VALUE self)
 	return toRuby(value);
 }
 
-template <class C> VALUE viewport(int, VALUE *, VALUE self)
+// The getter of an object the script object keeps in instance variable `name` (its viewport, a
+// kept value object, a companion): a disposed receiver answers with its error first.
+template <class C> VALUE keptObject(VALUE self, const char *name)
 {
 	if (getPrivateData<C>(self)->isDisposed())
 		raiseDisposedError(self);
-	return rb_iv_get(self, "viewport");
+	return rb_iv_get(self, name);
 }
+
+template <class C> VALUE viewport(int, VALUE *, VALUE self) { return keptObject<C>(self, "viewport"); }
 
 template <class C> VALUE setViewport(int argc, VALUE *argv, VALUE self)
 {

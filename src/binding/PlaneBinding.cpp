@@ -19,13 +19,6 @@ using namespace drawable_binding;
 
 Plane *planeOf(VALUE self) { return getPrivateData<Plane>(self); }
 
-VALUE keptObject(VALUE self, const char *name)
-{
-	if (planeOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, name);
-}
-
 RB_METHOD(planeInitialize)
 {
 	if (RTYPEDDATA_DATA(self))
@@ -55,8 +48,8 @@ RB_METHOD(planeSetBitmap)
 	return argv[0];
 }
 
-RB_METHOD(planeColor) { return keptObject(self, "color"); }
-RB_METHOD(planeTone) { return keptObject(self, "tone"); }
+RB_METHOD(planeColor) { return keptObject<Plane>(self, "color"); }
+RB_METHOD(planeTone) { return keptObject<Plane>(self, "tone"); }
 
 RB_METHOD(planeSetColor)
 {

@@ -115,12 +115,7 @@ RB_METHOD(tilemapInitialize)
 	return self;
 }
 
-RB_METHOD(tilemapAutotiles)
-{
-	if (tilemapOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, "autotiles");
-}
+RB_METHOD(tilemapAutotiles) { return keptObject<Tilemap>(self, "autotiles"); }
 
 RB_METHOD(tilemapTileset) { return rb_iv_get(self, "tileset"); }
 
@@ -185,12 +180,7 @@ RB_METHOD(tilemapQoInitialize)
 	return self;
 }
 
-RB_METHOD(tilemapQoBitmaps)
-{
-	if (tilemapQoOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, "bitmap_array");
-}
+RB_METHOD(tilemapQoBitmaps) { return keptObject<TilemapQo>(self, "bitmap_array"); }
 
 RB_METHOD(tilemapQoViewport) { return rb_iv_get(self, "viewport"); }
 

@@ -9,14 +9,6 @@
 
 namespace window_binding
 {
-// A getter of a kept value object: the disposed error first.
-template <class W> VALUE keptObject(VALUE self, const char *name)
-{
-	if (getPrivateData<W>(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, name);
-}
-
 // windowskin= and contents=: the native call first, so a refused call keeps the old object.
 template <class W, void (W::*Set)(Bitmap *)> VALUE setBitmap(int argc, VALUE *argv, VALUE self, const char *name)
 {
@@ -37,7 +29,7 @@ template <class W> VALUE setContents(int argc, VALUE *argv, VALUE self)
 {
 	return setBitmap<W, &W::setContents>(argc, argv, self, "contents");
 }
-template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return keptObject<W>(self, "cursor_rect"); }
+template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return drawable_binding::keptObject<W>(self, "cursor_rect"); }
 template <class W> VALUE setCursorRect(int argc, VALUE *argv, VALUE self)
 {
 	checkSetterArgs(argc);
