@@ -4,6 +4,7 @@
 // the templates find the family's native part (Flashable, SceneElement, ShaderDraw) in the class's
 // native object.
 #include "binding/BindingUtil.h"
+#include "binding/BitmapBinding.h"
 #include "core/EngineState.h"
 #include "scene/Flashable.h"
 #include "scene/ShaderDraw.h"
@@ -74,6 +75,17 @@ template <class C> VALUE keptObject(VALUE self, const char *name)
 }
 
 template <class C> VALUE viewport(int, VALUE *, VALUE self) { return keptObject<C>(self, "viewport"); }
+
+// A setter of a bitmap (nil or a Bitmap) kept in instance variable `name`: the native call first,
+// so a refused call keeps the old object.
+template <class C, void (C::*Set)(Bitmap *)> VALUE setKeptBitmap(int argc, VALUE *argv, VALUE self, const char *name)
+{
+	checkSetterArgs(argc);
+	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);
+	(getPrivateData<C>(self)->*Set)(bitmap);
+	rb_iv_set(self, name, argv[0]);
+	return argv[0];
+}
 
 template <class C> VALUE setViewport(int argc, VALUE *argv, VALUE self)
 {

@@ -9,25 +9,15 @@
 
 namespace window_binding
 {
-// windowskin= and contents=: the native call first, so a refused call keeps the old object.
-template <class W, void (W::*Set)(Bitmap *)> VALUE setBitmap(int argc, VALUE *argv, VALUE self, const char *name)
-{
-	checkSetterArgs(argc);
-	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);
-	(getPrivateData<W>(self)->*Set)(bitmap);
-	rb_iv_set(self, name, argv[0]);
-	return argv[0];
-}
-
 template <class W> VALUE windowskin(int, VALUE *, VALUE self) { return rb_iv_get(self, "windowskin"); }
 template <class W> VALUE contents(int, VALUE *, VALUE self) { return rb_iv_get(self, "contents"); }
 template <class W> VALUE setWindowskin(int argc, VALUE *argv, VALUE self)
 {
-	return setBitmap<W, &W::setWindowskin>(argc, argv, self, "windowskin");
+	return drawable_binding::setKeptBitmap<W, &W::setWindowskin>(argc, argv, self, "windowskin");
 }
 template <class W> VALUE setContents(int argc, VALUE *argv, VALUE self)
 {
-	return setBitmap<W, &W::setContents>(argc, argv, self, "contents");
+	return drawable_binding::setKeptBitmap<W, &W::setContents>(argc, argv, self, "contents");
 }
 template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return drawable_binding::keptObject<W>(self, "cursor_rect"); }
 template <class W> VALUE setCursorRect(int argc, VALUE *argv, VALUE self)
