@@ -9,12 +9,6 @@
 
 namespace window_parts
 {
-void setTextureFilter(GLint filter)
-{
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
 void setAlpha(Vertex *first, int64_t quads, float alpha)
 {
 	for (int64_t i = 0; i < quads * 4; ++i)

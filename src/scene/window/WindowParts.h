@@ -1,6 +1,6 @@
 #pragma once
-// Pieces both window classes draw with: the pause sign's fade-in, texture filtering of the skin,
-// vertex alphas and the clip around a window's controls.
+// Pieces both window classes draw with: the pause sign's fade-in, vertex alphas and the clip
+// around a window's controls.
 #include "render/GLFunctions.h"
 #include "render/ValueTypes.h"
 
@@ -11,9 +11,6 @@ struct Vertex;
 namespace window_parts
 {
 inline constexpr uint8_t PauseFadeIn[9] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
-
-// The skin is sampled smoothly while a window draws from it, and left nearest for everyone else.
-void setTextureFilter(GLint filter);
 
 // The alpha of every vertex of `quads` quads from `first`.
 void setAlpha(Vertex *first, int64_t quads, float alpha);
