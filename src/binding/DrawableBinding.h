@@ -4,6 +4,7 @@
 // the templates find the family's native part (Flashable, SceneElement, ShaderDraw) in the class's
 // native object.
 #include "binding/BindingUtil.h"
+#include "binding/BitmapBinding.h"
 #include "core/EngineState.h"
 #include "scene/Flashable.h"
 #include "scene/ShaderDraw.h"
@@ -64,11 +65,26 @@ template <class C> VALUE setVisible(int argc, VALUE *argv, VALUE self)
 	return toRuby(value);
 }
 
-template <class C> VALUE viewport(int, VALUE *, VALUE self)
+// The getter of an object the script object keeps in instance variable `name` (its viewport, a
+// kept value object, a companion): a disposed receiver answers with its error first.
+template <class C> VALUE keptObject(VALUE self, const char *name)
 {
 	if (getPrivateData<C>(self)->isDisposed())
 		raiseDisposedError(self);
-	return rb_iv_get(self, "viewport");
+	return rb_iv_get(self, name);
+}
+
+template <class C> VALUE viewport(int, VALUE *, VALUE self) { return keptObject<C>(self, "viewport"); }
+
+// A setter of a bitmap (nil or a Bitmap) kept in instance variable `name`: the native call first,
+// so a refused call keeps the old object.
+template <class C, void (C::*Set)(Bitmap *)> VALUE setKeptBitmap(int argc, VALUE *argv, VALUE self, const char *name)
+{
+	checkSetterArgs(argc);
+	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);
+	(getPrivateData<C>(self)->*Set)(bitmap);
+	rb_iv_set(self, name, argv[0]);
+	return argv[0];
 }
 
 template <class C> VALUE setViewport(int argc, VALUE *argv, VALUE self)

@@ -19,13 +19,6 @@ using namespace drawable_binding;
 
 Plane *planeOf(VALUE self) { return getPrivateData<Plane>(self); }
 
-VALUE keptObject(VALUE self, const char *name)
-{
-	if (planeOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, name);
-}
-
 RB_METHOD(planeInitialize)
 {
 	if (RTYPEDDATA_DATA(self))
@@ -46,17 +39,10 @@ RB_METHOD(planeInitialize)
 
 RB_METHOD(planeBitmap) { return rb_iv_get(self, "bitmap"); }
 
-RB_METHOD(planeSetBitmap)
-{
-	checkSetterArgs(argc);
-	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);
-	planeOf(self)->setBitmap(bitmap);
-	rb_iv_set(self, "bitmap", argv[0]);
-	return argv[0];
-}
+RB_METHOD(planeSetBitmap) { return setKeptBitmap<Plane, &Plane::setBitmap>(argc, argv, self, "bitmap"); }
 
-RB_METHOD(planeColor) { return keptObject(self, "color"); }
-RB_METHOD(planeTone) { return keptObject(self, "tone"); }
+RB_METHOD(planeColor) { return keptObject<Plane>(self, "color"); }
+RB_METHOD(planeTone) { return keptObject<Plane>(self, "tone"); }
 
 RB_METHOD(planeSetColor)
 {

@@ -96,8 +96,6 @@ template <class C> VALUE setLayerZ(int argc, VALUE *argv, VALUE self)
 
 // -- version 1 ------------------------------------------------------------------------------------
 
-Tilemap *tilemapOf(VALUE self) { return getPrivateData<Tilemap>(self); }
-
 RB_METHOD(tilemapInitialize)
 {
 	if (RTYPEDDATA_DATA(self))
@@ -115,22 +113,11 @@ RB_METHOD(tilemapInitialize)
 	return self;
 }
 
-RB_METHOD(tilemapAutotiles)
-{
-	if (tilemapOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, "autotiles");
-}
+RB_METHOD(tilemapAutotiles) { return keptObject<Tilemap>(self, "autotiles"); }
 
 RB_METHOD(tilemapTileset) { return rb_iv_get(self, "tileset"); }
 
-RB_METHOD(tilemapSetTileset)
-{
-	checkSetterArgs(argc);
-	tilemapOf(self)->setTileset(NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType));
-	rb_iv_set(self, "tileset", argv[0]);
-	return argv[0];
-}
+RB_METHOD(tilemapSetTileset) { return setKeptBitmap<Tilemap, &Tilemap::setTileset>(argc, argv, self, "tileset"); }
 
 RB_METHOD(tilemapMapData) { return rb_iv_get(self, "map_data"); }
 RB_METHOD(tilemapSetMapData) { return setTable<Tilemap, &Tilemap::setMapData>(argc, argv, self, "map_data"); }
@@ -185,12 +172,7 @@ RB_METHOD(tilemapQoInitialize)
 	return self;
 }
 
-RB_METHOD(tilemapQoBitmaps)
-{
-	if (tilemapQoOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, "bitmap_array");
-}
+RB_METHOD(tilemapQoBitmaps) { return keptObject<TilemapQo>(self, "bitmap_array"); }
 
 RB_METHOD(tilemapQoViewport) { return rb_iv_get(self, "viewport"); }
 

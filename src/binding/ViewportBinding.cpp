@@ -17,13 +17,6 @@ namespace
 {
 Viewport *viewportOf(VALUE self) { return getPrivateData<Viewport>(self); }
 
-VALUE keptObject(VALUE self, const char *name)
-{
-	if (viewportOf(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, name);
-}
-
 RB_METHOD(viewportInitialize)
 {
 	if (RTYPEDDATA_DATA(self))
@@ -57,9 +50,9 @@ RB_METHOD(viewportSnapToBitmap)
 	return wrapBitmap(result);
 }
 
-RB_METHOD(viewportRect) { return keptObject(self, "rect"); }
-RB_METHOD(viewportColor) { return keptObject(self, "color"); }
-RB_METHOD(viewportTone) { return keptObject(self, "tone"); }
+RB_METHOD(viewportRect) { return drawable_binding::keptObject<Viewport>(self, "rect"); }
+RB_METHOD(viewportColor) { return drawable_binding::keptObject<Viewport>(self, "color"); }
+RB_METHOD(viewportTone) { return drawable_binding::keptObject<Viewport>(self, "tone"); }
 
 RB_METHOD(viewportSetRect)
 {

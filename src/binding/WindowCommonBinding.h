@@ -3,57 +3,35 @@
 // over WindowQo): skin and contents, cursor_rect, update and the plain properties of both.
 #include "binding/BitmapBinding.h"
 #include "binding/BindingUtil.h"
+#include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
 #include "render/Rect.h"
 
 namespace window_binding
 {
-// A getter of a kept value object: the disposed error first.
-template <class W> VALUE keptObject(VALUE self, const char *name)
-{
-	if (getPrivateData<W>(self)->isDisposed())
-		raiseDisposedError(self);
-	return rb_iv_get(self, name);
-}
-
-// windowskin= and contents=: the native call first, so a refused call keeps the old object.
-template <class W, void (W::*Set)(Bitmap *)> VALUE setBitmap(int argc, VALUE *argv, VALUE self, const char *name)
-{
-	checkSetterArgs(argc);
-	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);
-	(getPrivateData<W>(self)->*Set)(bitmap);
-	rb_iv_set(self, name, argv[0]);
-	return argv[0];
-}
-
 template <class W> VALUE windowskin(int, VALUE *, VALUE self) { return rb_iv_get(self, "windowskin"); }
 template <class W> VALUE contents(int, VALUE *, VALUE self) { return rb_iv_get(self, "contents"); }
 template <class W> VALUE setWindowskin(int argc, VALUE *argv, VALUE self)
 {
-	return setBitmap<W, &W::setWindowskin>(argc, argv, self, "windowskin");
+	return drawable_binding::setKeptBitmap<W, &W::setWindowskin>(argc, argv, self, "windowskin");
 }
 template <class W> VALUE setContents(int argc, VALUE *argv, VALUE self)
 {
-	return setBitmap<W, &W::setContents>(argc, argv, self, "contents");
+	return drawable_binding::setKeptBitmap<W, &W::setContents>(argc, argv, self, "contents");
 }
-template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return keptObject<W>(self, "cursor_rect"); }
+template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return drawable_binding::keptObject<W>(self, "cursor_rect"); }
 template <class W> VALUE setCursorRect(int argc, VALUE *argv, VALUE self)
 {
 	checkSetterArgs(argc);
 	getPrivateData<W>(self)->setCursorRect(*getPrivateDataCheck<Rect>(argv[0], RectType));
 	return argv[0];
 }
-template <class W> VALUE update(int, VALUE *, VALUE self)
-{
-	getPrivateData<W>(self)->update();
-	return Qnil;
-}
 } // namespace window_binding
 
 template <class W> void defineWindowCommon(VALUE klass)
 {
 	using namespace window_binding;
-	defineMethod<update<W>>(klass, "update");
+	defineMethod<drawable_binding::update<W>>(klass, "update");
 	defineMethod<windowskin<W>>(klass, "windowskin");
 	defineMethod<setWindowskin<W>>(klass, "windowskin=");
 	defineMethod<contents<W>>(klass, "contents");

@@ -48,7 +48,7 @@ RB_METHOD(windowInitialize)
 	return self;
 }
 
-RB_METHOD(windowTone) { return window_binding::keptObject<WindowQo>(self, "tone"); }
+RB_METHOD(windowTone) { return drawable_binding::keptObject<WindowQo>(self, "tone"); }
 
 RB_METHOD(windowSetTone)
 {

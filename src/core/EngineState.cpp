@@ -43,7 +43,7 @@ int grownSide(int have, int want, int limit)
 }
 
 // The game's screen size before any script changes it.
-Vec2i defaultScreenSize(int version) { return version == 1 ? Vec2i{640, 480} : Vec2i{544, 416}; }
+Vec2i defaultScreenSize(int version) { return Vec2i{defaultWindowWidth(version), defaultWindowHeight(version)}; }
 
 bool fileOpens(const std::string &path)
 {

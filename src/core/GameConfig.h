@@ -41,12 +41,12 @@ std::string iniFileName(GameConfig &config);
 // Reads "<name>.ini" from the working directory. False when it cannot be opened.
 bool loadIniFile(GameConfig &config);
 
-// Stores the keys of section "Game" (only when the parse succeeded), then settles the scripts
-// path, title, API version and screen size whatever the parse gave.
 // The window size of an API version when the ini file names none: its screen size.
 inline int defaultWindowWidth(int version) { return version == 1 ? 640 : 544; }
 inline int defaultWindowHeight(int version) { return version == 1 ? 480 : 416; }
 
+// Stores the keys of section "Game" (only when the parse succeeded), then settles the scripts
+// path, title, API version and screen size whatever the parse gave.
 void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed);
 
 // Reads a decimal integer the way the ini values are meant: leading blanks and a sign, then

@@ -48,12 +48,9 @@ int creationError(const std::string &path, int tempError)
 	return tempError;
 }
 
-// New files get the permissions a plain open would give them; a replaced file keeps its own.
-mode_t modeFor(const std::string &path)
+// The permissions a plain open would give a new file.
+mode_t newFileMode()
 {
-	struct stat old;
-	if (stat(path.c_str(), &old) == 0)
-		return old.st_mode & 07777;
 	const mode_t mask = umask(0);
 	umask(mask);
 	return 0666 & ~mask;
@@ -63,8 +60,11 @@ mode_t modeFor(const std::string &path)
 int replaceFile(const std::string &path, const void *data, size_t size)
 {
 	struct stat target;
-	if (stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode))
+	const bool replacing = stat(path.c_str(), &target) == 0;
+	if (replacing && S_ISDIR(target.st_mode))
 		return EISDIR;
+	// A replaced file keeps its own permissions.
+	const mode_t mode = replacing ? target.st_mode & 07777 : newFileMode();
 
 	std::vector<char> temp(path.begin(), path.end());
 	const char suffix[] = ".XXXXXX";
@@ -74,7 +74,7 @@ int replaceFile(const std::string &path, const void *data, size_t size)
 		return creationError(path, errno);
 
 	int err = 0;
-	if (fchmod(fd, modeFor(path)) != 0 || !writeAll(fd, static_cast<const char *>(data), size) || fsync(fd) != 0)
+	if (fchmod(fd, mode) != 0 || !writeAll(fd, static_cast<const char *>(data), size) || fsync(fd) != 0)
 		err = errno;
 	if (close(fd) != 0 && err == 0)
 		err = errno;

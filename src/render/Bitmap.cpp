@@ -120,11 +120,6 @@ namespace
 {
 int maxTextureSize() { return g_state->glState().maxTextureSize; }
 
-RectF toRectF(const IntRect &r)
-{
-	return RectF{float(r.x), float(r.y), float(r.width), float(r.height)};
-}
-
 // The integer box that covers a float rectangle, cut to 0..w x 0..h.
 IntRect coveringBox(const RectF &r, int w, int h)
 {
@@ -787,9 +782,7 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 	blank.resize(std::max(blank.size(), size_t(std::max(sw, sh) + 1) * 4), 0);
 	gl.TexSubImage2D(GL_TEXTURE_2D, 0, sw, 0, 1, sh + 1, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());
 	gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, sh, sw + 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());
-	const GLint filter = smooth ? GL_LINEAR : GL_NEAREST;
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+	setTextureFilter(smooth ? GL_LINEAR : GL_NEAREST);
 
 	if (p->compose([] { g_state->bindUploadTexture(); }, upload, RectF{0, 0, float(sw), float(sh)}, d,
 	               opacity))

@@ -10,14 +10,6 @@ namespace
 
 bool hasFramebufferBlit() { return gl.BlitFramebuffer != nullptr; }
 
-void setFilter(GLint filter)
-{
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
-RectF toF(const IntRect &r) { return RectF{(float)r.x, (float)r.y, (float)r.width, (float)r.height}; }
-
 } // namespace
 
 void bindBlitDestination(GLuint framebuffer, Vec2i size)
@@ -60,15 +52,15 @@ void blitArea(const IntRect &source, const IntRect &destination, bool smooth)
 		return;
 	}
 	if (smooth)
-		setFilter(GL_LINEAR);
+		setTextureFilter(GL_LINEAR);
 	GLStateCache &state = g_state->glState();
 	state.blend.saveAndSet(false);
 	Quad &quad = g_state->globalQuad();
-	quad.setTexPosRect(toF(source), toF(destination));
+	quad.setTexPosRect(toRectF(source), toRectF(destination));
 	quad.draw();
 	state.blend.restore();
 	if (smooth)
-		setFilter(GL_NEAREST);
+		setTextureFilter(GL_NEAREST);
 }
 
 void blitAreaAt(const IntRect &source, Vec2i position)

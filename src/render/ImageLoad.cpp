@@ -2,6 +2,7 @@
 
 #include <SDL_image.h>
 
+#include "core/LittleEndian.h"
 #include "render/TextRaster.h"
 
 #include <algorithm>
@@ -13,9 +14,7 @@ namespace
 {
 uint32_t be16(const uint8_t *p) { return uint32_t(p[0]) << 8 | p[1]; }
 uint32_t be32(const uint8_t *p) { return be16(p) << 16 | be16(p + 2); }
-uint32_t le16(const uint8_t *p) { return uint32_t(p[1]) << 8 | p[0]; }
-uint32_t le24(const uint8_t *p) { return le16(p) | uint32_t(p[2]) << 16; }
-uint32_t le32(const uint8_t *p) { return le16(p) | le16(p + 2) << 16; }
+uint32_t le24(const uint8_t *p) { return uint32_t(getLE16(p)) | uint32_t(p[2]) << 16; }
 
 bool startsWith(const uint8_t *data, size_t length, const char *magic, size_t offset = 0)
 {
@@ -35,13 +34,13 @@ std::optional<DeclaredSize> bmp(const uint8_t *d, size_t n)
 {
 	if (n < 18 + 4)
 		return std::nullopt;
-	const uint32_t headerSize = le32(d + 14);
+	const uint32_t headerSize = getLE32(d + 14);
 	if (headerSize == 12) // the old core header: 16-bit sizes
-		return n < 26 ? std::nullopt : std::optional<DeclaredSize>(DeclaredSize{le16(d + 18), le16(d + 20)});
+		return n < 26 ? std::nullopt : std::optional<DeclaredSize>(DeclaredSize{getLE16(d + 18), getLE16(d + 20)});
 	if (n < 26)
 		return std::nullopt;
 	// Heights are negative for top-down images.
-	const int64_t w = int32_t(le32(d + 18)), h = int32_t(le32(d + 22));
+	const int64_t w = int32_t(getLE32(d + 18)), h = int32_t(getLE32(d + 22));
 	return DeclaredSize{w < 0 ? -w : w, h < 0 ? -h : h};
 }
 
@@ -50,7 +49,7 @@ std::optional<DeclaredSize> gif(const uint8_t *d, size_t n)
 {
 	if (n < 13)
 		return std::nullopt;
-	DeclaredSize size{le16(d + 6), le16(d + 8)};
+	DeclaredSize size{getLE16(d + 6), getLE16(d + 8)};
 	size_t at = 13;
 	if (d[10] & 0x80) // global colour table
 		at += 3u << ((d[10] & 7) + 1);
@@ -70,8 +69,8 @@ std::optional<DeclaredSize> gif(const uint8_t *d, size_t n)
 	}
 	if (at + 9 <= n && d[at] == 0x2C)
 	{
-		size.width = std::max<int64_t>(size.width, int64_t(le16(d + at + 1)) + le16(d + at + 5));
-		size.height = std::max<int64_t>(size.height, int64_t(le16(d + at + 3)) + le16(d + at + 7));
+		size.width = std::max<int64_t>(size.width, int64_t(getLE16(d + at + 1)) + getLE16(d + at + 5));
+		size.height = std::max<int64_t>(size.height, int64_t(getLE16(d + at + 3)) + getLE16(d + at + 7));
 	}
 	return size;
 }
@@ -119,11 +118,11 @@ std::optional<DeclaredSize> webp(const uint8_t *d, size_t n)
 	if (startsWith(d, n, "VP8L", 12))
 	{
 		// 14 bits each, less one, after the one-byte signature.
-		const uint32_t bits = le32(d + 21);
+		const uint32_t bits = getLE32(d + 21);
 		return DeclaredSize{int64_t(bits & 0x3FFF) + 1, int64_t((bits >> 14) & 0x3FFF) + 1};
 	}
 	if (startsWith(d, n, "VP8 ", 12))
-		return DeclaredSize{le16(d + 26) & 0x3FFF, le16(d + 28) & 0x3FFF};
+		return DeclaredSize{getLE16(d + 26) & 0x3FFF, getLE16(d + 28) & 0x3FFF};
 	return std::nullopt;
 }
 
@@ -131,7 +130,7 @@ std::optional<DeclaredSize> tga(const uint8_t *d, size_t n)
 {
 	if (n < 18)
 		return std::nullopt;
-	return DeclaredSize{le16(d + 12), le16(d + 14)};
+	return DeclaredSize{getLE16(d + 12), getLE16(d + 14)};
 }
 } // namespace
 

@@ -6,6 +6,8 @@
 // Clamp-to-edge wrapping and nearest filtering for the texture bound to GL_TEXTURE_2D: what
 // every engine-made texture starts with.
 void setClampedNearest();
+// The minification and magnification filter of the texture bound to GL_TEXTURE_2D.
+void setTextureFilter(GLint filter);
 
 struct PooledTarget
 {

@@ -4,14 +4,7 @@
 
 #include <algorithm>
 
-namespace
-{
-
-RectF toF(const IntRect &r) { return RectF{(float)r.x, (float)r.y, (float)r.width, (float)r.height}; }
-
-void setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { Quad::setRects(out, toF(tex), toF(pos)); }
-
-} // namespace
+int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { return Quad::setRects(out, toRectF(tex), toRectF(pos)); }
 
 int tileCount(int tileSize, int length)
 {

@@ -9,6 +9,9 @@
 
 struct Vertex;
 
+// One quad of `tex` over `pos` (Quad::setRects); returns 1.
+int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos);
+
 // Tiles of `tileSize` needed to cover `length`, the last one cut; 0 for a size or length <= 0.
 int tileCount(int tileSize, int length);
 int tileQuadCount(int tileWidth, int tileHeight, int areaWidth, int areaHeight);

@@ -36,3 +36,5 @@ struct RectF
 
 	bool operator==(const RectF &o) const = default;
 };
+
+inline RectF toRectF(const IntRect &r) { return RectF{float(r.x), float(r.y), float(r.width), float(r.height)}; }

@@ -95,7 +95,7 @@ struct PlanePrivate
 		const IntRect &r = area.rect;
 		const float left = float(area.origin.x + ox) / zoomX, top = float(area.origin.y + oy) / zoomY;
 		setTexQuad(quads.vertices.data(), RectF{left, top, float(r.width) / zoomX, float(r.height) / zoomY},
-		           RectF{float(r.x), float(r.y), float(r.width), float(r.height)});
+		           toRectF(r));
 		quads.upload();
 	}
 

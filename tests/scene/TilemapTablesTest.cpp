@@ -207,9 +207,13 @@ TEST_F(Version1Map, PrioritiesPickTheRowListOrHide)
 			quads += list.size();
 		EXPECT_EQ(quads, c.list == -2 ? 0u : 4u) << c.priority;
 		if (c.list == -1)
+		{
 			EXPECT_EQ(out.ground.size(), 4u) << c.priority;
+		}
 		if (c.list >= 0)
+		{
 			EXPECT_EQ(out.rows[size_t(c.list)].size(), 4u) << c.priority;
+		}
 	}
 	// Ids the table does not reach are ground.
 	in.priorities = nullptr;
@@ -392,7 +396,9 @@ TEST(FlashCells, ColoursFromTwelveBits)
 		Vec4 color{};
 		EXPECT_EQ(FlashMap::cellColor(c.value, color), c.cell) << c.value;
 		if (c.cell)
+		{
 			EXPECT_EQ(color, c.color) << c.value;
+		}
 	}
 }
 

@@ -22,10 +22,6 @@ inline bool readExact(PHYSFS_Io *io, void *buffer, uint64_t length)
 	return true;
 }
 
-inline uint16_t le16(const uint8_t *b) { return uint16_t(b[0] | (b[1] << 8)); }
-inline uint32_t le32(const uint8_t *b) { return uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24; }
-inline uint64_t le64(const uint8_t *b) { return uint64_t(le32(b)) | uint64_t(le32(b + 4)) << 32; }
-
 // The archives are read-only: every operation that would change one fails.
 inline PHYSFS_Io *refuseWrite(void *, const char *)
 {
@@ -37,6 +33,18 @@ inline int refuseChange(void *, const char *)
 {
 	PHYSFS_setErrorCode(PHYSFS_ERR_READ_ONLY);
 	return 0;
+}
+
+// The record of a read-only archive reader: its own lookups, every change refused.
+constexpr PHYSFS_Archiver readOnlyArchiver(PHYSFS_ArchiveInfo info, decltype(PHYSFS_Archiver::openArchive) open,
+                                           decltype(PHYSFS_Archiver::enumerate) enumerate,
+                                           decltype(PHYSFS_Archiver::openRead) openRead,
+                                           decltype(PHYSFS_Archiver::stat) stat,
+                                           decltype(PHYSFS_Archiver::closeArchive) close)
+{
+	// The two write openers (write, append), then remove and mkdir.
+	return PHYSFS_Archiver{0, info, open, enumerate, openRead, refuseWrite, refuseWrite,
+	                       refuseChange, refuseChange, stat, close};
 }
 
 // A PHYSFS_Io record of the given operations, allocated as PhysFS expects its callers to.

@@ -1,5 +1,6 @@
 #include "filesystem/archive/EncryptedArchive.h"
 
+#include "core/LittleEndian.h"
 #include "filesystem/archive/ArchiveEntryStream.h"
 #include "filesystem/archive/ArchiveFormat.h"
 #include "filesystem/archive/ArchiveIo.h"
@@ -8,7 +9,6 @@
 #include <memory>
 #include <new>
 
-using archiveio::le32;
 using archiveio::readExact;
 
 namespace
@@ -39,7 +39,7 @@ public:
 				return; // the table ends with the file
 			if (got != 4)
 				refuse("the table is cut short");
-			const uint32_t nameLength = le32(word) ^ key;
+			const uint32_t nameLength = getLE32(word) ^ key;
 			key = archiveStep(key);
 			std::string path = readName(nameLength);
 			for (char &c : path)
@@ -102,7 +102,7 @@ private:
 		uint8_t word[4];
 		if (!readExact(a.io, word, 4))
 			refuse("the table is cut short");
-		return le32(word);
+		return getLE32(word);
 	}
 
 	// The length is checked before anything is allocated for it.
@@ -233,17 +233,7 @@ void closeArchive(void *opaque)
 
 constexpr PHYSFS_Archiver reader(const char *extension, const char *description, void *(*open)(PHYSFS_Io *, const char *, int, int *))
 {
-	return PHYSFS_Archiver{0,
-	                       {extension, description, "", "", 0},
-	                       open,
-	                       enumerate,
-	                       openRead,
-	                       archiveio::refuseWrite,
-	                       archiveio::refuseWrite,
-	                       archiveio::refuseChange,
-	                       archiveio::refuseChange,
-	                       stat,
-	                       closeArchive};
+	return archiveio::readOnlyArchiver({extension, description, "", "", 0}, open, enumerate, openRead, stat, closeArchive);
 }
 
 const PHYSFS_Archiver readers[EncryptedArchive::ReaderCount] = {

@@ -1,5 +1,6 @@
 #include "filesystem/archive/KvpArchive.h"
 
+#include "core/LittleEndian.h"
 #include "filesystem/archive/ArchiveIo.h"
 #include "filesystem/archive/KvpEntryStream.h"
 
@@ -9,9 +10,6 @@
 #include <new>
 #include <vector>
 
-using archiveio::le16;
-using archiveio::le32;
-using archiveio::le64;
 using archiveio::readExact;
 
 namespace
@@ -102,7 +100,7 @@ private:
 		readAt(a.fileSize - tail, buf.data(), tail);
 		int64_t found = -1;
 		for (int64_t i = int64_t(tail) - int64_t(kEndSize); i >= 0; --i)
-			if (le32(&buf[size_t(i)]) == kEndSignature)
+			if (getLE32(&buf[size_t(i)]) == kEndSignature)
 			{
 				found = i;
 				break;
@@ -111,28 +109,28 @@ private:
 			corrupt("no end of central directory record", true);
 		const uint8_t *end = &buf[size_t(found)];
 		const uint64_t endPos = a.fileSize - tail + uint64_t(found);
-		if (le16(end + 4) != 0 || le16(end + 6) != 0 || le16(end + 8) != le16(end + 10))
+		if (getLE16(end + 4) != 0 || getLE16(end + 6) != 0 || getLE16(end + 8) != getLE16(end + 10))
 			corrupt("archives that span several disks are not read");
-		Layout l{le16(end + 10), le32(end + 12), le32(end + 16), endPos};
+		Layout l{getLE16(end + 10), getLE32(end + 12), getLE32(end + 16), endPos};
 
 		if (endPos >= kLocatorSize)
 		{
 			uint8_t loc[kLocatorSize];
 			readAt(endPos - kLocatorSize, loc, kLocatorSize);
-			if (le32(loc) == kZip64LocatorSignature)
+			if (getLE32(loc) == kZip64LocatorSignature)
 			{
-				if (le32(loc + 4) != 0 || le32(loc + 16) > 1)
+				if (getLE32(loc + 4) != 0 || getLE32(loc + 16) > 1)
 					corrupt("archives that span several disks are not read");
-				const uint64_t at = le64(loc + 8);
+				const uint64_t at = getLE64(loc + 8);
 				if (at > endPos - kLocatorSize || kZip64EndSize > endPos - kLocatorSize - at)
 					corrupt("the ZIP64 end record lies outside the archive");
 				uint8_t z[kZip64EndSize];
 				readAt(at, z, kZip64EndSize);
-				if (le32(z) != kZip64EndSignature)
+				if (getLE32(z) != kZip64EndSignature)
 					corrupt("bad ZIP64 end record");
-				if (le32(z + 16) != 0 || le32(z + 20) != 0 || le64(z + 24) != le64(z + 32))
+				if (getLE32(z + 16) != 0 || getLE32(z + 20) != 0 || getLE64(z + 24) != getLE64(z + 32))
 					corrupt("archives that span several disks are not read");
-				l = Layout{le64(z + 32), le64(z + 40), le64(z + 48), at};
+				l = Layout{getLE64(z + 32), getLE64(z + 40), getLE64(z + 48), at};
 			}
 		}
 		return l;
@@ -144,26 +142,26 @@ private:
 		if (cd.size() - at < kCentralSize)
 			corrupt("the central directory is cut short");
 		const uint8_t *c = &cd[at];
-		if (le32(c) != kKvpCentralSignature)
+		if (getLE32(c) != kKvpCentralSignature)
 			corrupt("bad central file header");
-		const uint16_t nameLength = le16(c + 28), extraLength = le16(c + 30), commentLength = le16(c + 32);
+		const uint16_t nameLength = getLE16(c + 28), extraLength = getLE16(c + 30), commentLength = getLE16(c + 32);
 		const size_t next = at + kCentralSize + nameLength + extraLength + commentLength;
 		if (next > cd.size())
 			corrupt("the central directory is cut short");
 
 		KvpEntry e;
-		const uint16_t madeBy = le16(c + 4);
-		e.flags = le16(c + 8);
-		e.method = le16(c + 10);
-		e.dosTime = le16(c + 12);
-		e.dosDate = le16(c + 14);
-		e.crc = le32(c + 16);
-		e.compressedSize = le32(c + 20);
-		e.size = le32(c + 24);
-		uint32_t disk = le16(c + 34);
-		const uint32_t external = le32(c + 38);
-		e.localOffset = le32(c + 42);
-		readZip64(c + kCentralSize + nameLength, extraLength, e, disk, le16(c + 34));
+		const uint16_t madeBy = getLE16(c + 4);
+		e.flags = getLE16(c + 8);
+		e.method = getLE16(c + 10);
+		e.dosTime = getLE16(c + 12);
+		e.dosDate = getLE16(c + 14);
+		e.crc = getLE32(c + 16);
+		e.compressedSize = getLE32(c + 20);
+		e.size = getLE32(c + 24);
+		uint32_t disk = getLE16(c + 34);
+		const uint32_t external = getLE32(c + 38);
+		e.localOffset = getLE32(c + 42);
+		readZip64(c + kCentralSize + nameLength, extraLength, e, disk, getLE16(c + 34));
 		if (disk != 0)
 			corrupt("an entry lies on another disk");
 		if (e.localOffset > a.fileSize || e.compressedSize > a.fileSize - e.localOffset)
@@ -194,7 +192,7 @@ private:
 	{
 		for (size_t at = 0; at + 4 <= length;)
 		{
-			const uint16_t id = le16(extra + at), size = le16(extra + at + 2);
+			const uint16_t id = getLE16(extra + at), size = getLE16(extra + at + 2);
 			if (at + 4 + size > length)
 				corrupt("bad extra field");
 			if (id == 1)
@@ -205,7 +203,7 @@ private:
 						return;
 					if (end - f < 8)
 						corrupt("bad ZIP64 extra field");
-					field = le64(f);
+					field = getLE64(f);
 					f += 8;
 				};
 				take64(e.size);
@@ -215,7 +213,7 @@ private:
 				{
 					if (end - f < 4)
 						corrupt("bad ZIP64 extra field");
-					disk = le32(f);
+					disk = getLE32(f);
 				}
 			}
 			at += 4 + size;
@@ -233,7 +231,7 @@ void *openArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
 		return nullptr;
 	}
 	uint8_t first[4];
-	if (!io->seek(io, 0) || !readExact(io, first, 4) || le32(first) == kStandardLocalSignature)
+	if (!io->seek(io, 0) || !readExact(io, first, 4) || getLE32(first) == kStandardLocalSignature)
 	{
 		// Too short for any ZIP, or a standard one: PhysFS's own reader is the one for that.
 		PHYSFS_setErrorCode(PHYSFS_ERR_UNSUPPORTED);
@@ -249,7 +247,7 @@ void *openArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
 	const PHYSFS_sint64 length = io->length(io);
 	archive->fileSize = length < 0 ? 0 : uint64_t(length);
 	// Claimed when it begins like a KVP archive or ends like any ZIP.
-	if (le32(first) == kKvpLocalSignature)
+	if (getLE32(first) == kKvpLocalSignature)
 		*claimed = 1;
 	try
 	{
@@ -294,12 +292,12 @@ bool findData(KvpArchive &a, KvpEntry &e)
 	if (e.dataOffset)
 		return true;
 	uint8_t local[kLocalSize];
-	if (!a.io->seek(a.io, e.localOffset) || !readExact(a.io, local, kLocalSize) || le32(local) != kKvpLocalSignature)
+	if (!a.io->seek(a.io, e.localOffset) || !readExact(a.io, local, kLocalSize) || getLE32(local) != kKvpLocalSignature)
 	{
 		PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
 		return false;
 	}
-	const uint64_t data = e.localOffset + kLocalSize + le16(local + 26) + le16(local + 28);
+	const uint64_t data = e.localOffset + kLocalSize + getLE16(local + 26) + getLE16(local + 28);
 	if (data > a.fileSize || e.compressedSize > a.fileSize - data)
 	{
 		PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
@@ -458,17 +456,8 @@ void closeArchive(void *opaque)
 	delete a;
 }
 
-const PHYSFS_Archiver reader = {0,
-                                {"KVP", "PkZip/WinZip/Info-Zip compatible", "", "", 1},
-                                openArchive,
-                                enumerate,
-                                openRead,
-                                archiveio::refuseWrite,
-                                archiveio::refuseWrite,
-                                archiveio::refuseChange,
-                                archiveio::refuseChange,
-                                stat,
-                                closeArchive};
+const PHYSFS_Archiver reader = archiveio::readOnlyArchiver({"KVP", "PkZip/WinZip/Info-Zip compatible", "", "", 1},
+                                                          openArchive, enumerate, openRead, stat, closeArchive);
 } // namespace
 
 const PHYSFS_Archiver &KvpArchive::archiver() { return reader; }

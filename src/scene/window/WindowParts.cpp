@@ -2,7 +2,6 @@
 
 #include "core/EngineState.h"
 #include "render/GLStateCache.h"
-#include "render/Quad.h"
 #include "render/Vertex.h"
 
 #include <algorithm>
@@ -10,21 +9,11 @@
 
 namespace window_parts
 {
-void setTextureFilter(GLint filter)
-{
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
-	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
-}
-
 void setAlpha(Vertex *first, int64_t quads, float alpha)
 {
 	for (int64_t i = 0; i < quads * 4; ++i)
 		first[i].color.w = alpha;
 }
-
-RectF toRectF(const IntRect &r) { return RectF{float(r.x), float(r.y), float(r.width), float(r.height)}; }
-
-int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos) { return Quad::setRects(v, toRectF(tex), toRectF(pos)); }
 
 void setTexRect(Vertex *v, const IntRect &tex)
 {

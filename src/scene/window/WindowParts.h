@@ -1,6 +1,6 @@
 #pragma once
-// Pieces both window classes draw with: the pause sign's fade-in, texture filtering of the skin,
-// vertex alphas and the clip around a window's controls.
+// Pieces both window classes draw with: the pause sign's fade-in, vertex alphas and the clip
+// around a window's controls.
 #include "render/GLFunctions.h"
 #include "render/ValueTypes.h"
 
@@ -12,15 +12,9 @@ namespace window_parts
 {
 inline constexpr uint8_t PauseFadeIn[9] = {0, 32, 64, 96, 128, 160, 192, 224, 255};
 
-// The skin is sampled smoothly while a window draws from it, and left nearest for everyone else.
-void setTextureFilter(GLint filter);
-
 // The alpha of every vertex of `quads` quads from `first`.
 void setAlpha(Vertex *first, int64_t quads, float alpha);
 
-RectF toRectF(const IntRect &r);
-// One quad of `tex` over `pos` (Quad::setRects); returns 1.
-int setQuad(Vertex *v, const IntRect &tex, const IntRect &pos);
 // Only the texture corners of one quad.
 void setTexRect(Vertex *v, const IntRect &tex);
 
