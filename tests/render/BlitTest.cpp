@@ -37,8 +37,9 @@ protected:
 		engine = std::make_unique<TestEngine>(o);
 		ASSERT_TRUE(engine->ok()) << engine->error();
 		ASSERT_EQ(gl.BlitFramebuffer != nullptr, GetParam().framebufferBlit);
-		if (GetParam().profile == GLTestContext::ES2)
+		if (GetParam().profile == GLTestContext::ES2) {
 			ASSERT_EQ(gl.major, 2); // a driver that really has no blit, not one that had it taken
+		}
 	}
 
 	void TearDown() override

@@ -102,8 +102,9 @@ TEST_P(BuiltinShadersProfile, EveryProgramLinksWithTheFixedAttributeLocations)
 		unsetenv(kind.overrideVariable);
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	EXPECT_EQ(gl.isGLES, kind.profile == GLTestContext::ES2);
-	if (kind.expectedMajor)
+	if (kind.expectedMajor) {
 		EXPECT_EQ(gl.major, kind.expectedMajor);
+	}
 
 	BuiltinShaders shaders;
 	for (auto &[name, program] : allPrograms(shaders))
