@@ -14,20 +14,7 @@ fi
 bash "$top/tools/install-deps.sh"
 bash "$top/tools/build.sh"
 cd "$top/examples/demo"
-# The demo's scripts are kept as sources; the game reads them packed.
-mkdir -p Data
-ruby "$top/tools/pack-scripts.rb" Data/Scripts.kqdata scripts/*.rb
-# The intro movie, made once when ffmpeg is there.
-if [ ! -f Movies/intro.webm ] && command -v ffmpeg >/dev/null; then
-	mkdir -p Movies
-	ffmpeg -nostdin -v error -f lavfi -i testsrc2=s=320x240:r=30:d=2 -f lavfi -i sine=frequency=330:duration=2 \
-		-c:v libvpx-vp9 -b:v 400k -c:a libvorbis Movies/intro.webm || rm -f Movies/intro.webm
-fi
-# The demo's music and sound effect, made here rather than kept in the repository.
-bash "$top/tools/make-sounds.sh" .
-# The demo draws text: the game's fallback font comes from the system's DejaVu package.
-mkdir -p Fonts
-cp -f /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf Fonts/Default.ttf
+bash "$top/tools/prepare-demo.sh" .
 # Without a display the window still opens, off screen.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ -z "${SDL_VIDEODRIVER:-}" ]; then
 	echo "No display found: running off screen (SDL_VIDEODRIVER=offscreen); stop it with Ctrl+C."

@@ -11,17 +11,15 @@ else
   end
 end
 
-# The scene's loop only updates the frame; input and the effect ride along with it.
-module Graphics
-  class << self
-    alias_method :update_without_sound, :update
-
-    def update
-      update_without_sound
-      Input.update
-      Audio.se_play('Audio/SE/blip', 90) if Input.trigger?(Input::C)
-    rescue Errno::ENOENT
-      nil
-    end
+# The scene's loop only updates the frame; input and the effect ride along with it. Prepended,
+# as the other scripts hook the frame: an alias beside a prepended hook would call itself.
+module DemoSound
+  def update(*args)
+    super
+    Input.update
+    Audio.se_play('Audio/SE/blip', 90) if Input.trigger?(Input::C)
+  rescue Errno::ENOENT
+    nil
   end
 end
+Graphics.singleton_class.prepend(DemoSound)
