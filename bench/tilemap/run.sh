@@ -7,7 +7,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../.." && pwd)
-build=${1:-${BUILD_DIR:-$top/build}}
+build=$(cd "${1:-${BUILD_DIR:-$top/build}}" && pwd)
 frames=${2:-600}
 command -v love >/dev/null || { echo "LÖVE is not installed (apt-get install love)"; exit 1; }
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ZEPH_BENCH_FRAMES=$frames
