@@ -32,24 +32,37 @@ void Scene::drawWalk(bool snapshot)
 {
 	sortElements();
 	FramePhases *phases = FramePhases::active();
-	// Memory is asked for ahead of the walk in three steps: the element four ahead (its link is
-	// all that is known of it), the hot state of the one two ahead (its pointer lies in the
-	// element, arrived by now), and whatever the hot state of the next one names. Each step
-	// leaves more than one element's draw for a trip to memory.
+	// Memory is asked for ahead of the walk in three steps: the element `elementAhead` ahead (its
+	// link is all that is known of it), the hot state of the one `stateAhead` ahead (its pointer
+	// lies in the element, arrived by now), and whatever the hot state of the next one names.
+	// Each step leaves more than one element's draw for a trip to memory.
 	using Iter = IntrusiveList<SceneElement>::iterator;
+	constexpr int elementAhead = 6, stateAhead = 3;
 	const Iter end = elements.end();
-	auto step = [&](Iter i) { return i == end ? i : ++i; };
-	Iter it = elements.begin(), next = step(it), second = step(next), third = step(second), fourth = step(third);
-	if (next != end)
-		prefetchBytes((*next)->hotState, (*next)->hotBytes);
-	for (; it != end; it = next, next = second, second = third, third = fourth, fourth = step(fourth))
+	const Iter b = elements.begin();
+	Iter ahead[elementAhead + 1] = {b, b, b, b, b, b, b};
+	for (int i = 1; i <= elementAhead; ++i)
 	{
-		if (fourth != end)
-			prefetchBytes(fourth.link(), 4 * cacheLine);
-		if (second != end)
-			prefetchBytes((*second)->hotState, (*second)->hotBytes);
-		if (next != end)
-			(*next)->prefetchDraw();
+		ahead[i] = ahead[i - 1];
+		if (ahead[i] != end)
+			++ahead[i];
+	}
+	for (int i = 1; i < stateAhead; ++i)
+		if (ahead[i] != end)
+			prefetchBytes((*ahead[i])->hotState, (*ahead[i])->hotBytes);
+	for (; ahead[0] != end;)
+	{
+		const Iter it = ahead[0];
+		if (ahead[elementAhead] != end)
+			prefetchBytes(ahead[elementAhead].link(), 4 * cacheLine);
+		if (ahead[stateAhead] != end)
+			prefetchBytes((*ahead[stateAhead])->hotState, (*ahead[stateAhead])->hotBytes);
+		if (ahead[1] != end)
+			(*ahead[1])->prefetchDraw();
+		for (int i = 0; i < elementAhead; ++i)
+			ahead[i] = ahead[i + 1];
+		if (ahead[elementAhead] != end)
+			++ahead[elementAhead];
 
 		SceneElement *e = *it;
 		if (e->visibleValue && e->parentVisibleValue)

@@ -20,6 +20,7 @@
 #include <SDL_rect.h>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace
@@ -70,6 +71,9 @@ struct SpritePrivate
 	bool inView = false;
 	bool waveActive = false;
 	bool waveDirty = false;
+	// Own colour or tone set (isSet of the two), kept by their change signals: a plain sprite's
+	// draw then reads neither, and their block is not fetched.
+	bool tinted = false;
 	IntRect cullRect;
 	Vec2i sceneOrigin;
 	SpriteLink parent;
@@ -87,6 +91,8 @@ struct SpritePrivate
 	sigc::connection bitmapDisposed;
 
 	sigc::connection srcRectConnection;
+	sigc::connection colorConnection;
+	sigc::connection toneConnection;
 	bool mirror = false;
 	float bushBoundary = 0;
 	Level bushOpacity{128, 128 / 255.f};
@@ -119,12 +125,19 @@ struct SpritePrivate
 	explicit SpritePrivate(Sprite *sprite) : sprite(sprite), self(std::make_shared<Sprite *>(sprite))
 	{
 		srcRectConnection = srcRect->changed.connect([this] { rebuildQuad(); });
+		colorConnection = color->changed.connect([this](const Color &) { updateTinted(); });
+		toneConnection = tone->changed.connect([this] { updateTinted(); });
+		updateTinted();
 	}
+
+	void updateTinted() { tinted = isSet(*color, *tone); }
 
 	~SpritePrivate()
 	{
 		*self = nullptr;
 		srcRectConnection.disconnect();
+		colorConnection.disconnect();
+		toneConnection.disconnect();
 		bitmapDisposed.disconnect();
 	}
 
@@ -410,11 +423,15 @@ void Sprite::disposeNative()
 
 void Sprite::prefetchDraw() const
 {
-	if (!p)
+	// Only a tinted sprite or a child reads the colour and tone block.
+	if (!p || (!p->tinted && !p->parent))
 		return;
-	const char *v = reinterpret_cast<const char *>(p->values.get());
-	for (size_t i = 0; i < sizeof(SpriteValues); i += 64)
-		__builtin_prefetch(v + i);
+	// The block shares its allocation with the shared pointer's count, so it seldom starts a
+	// cache line: every line from its first byte to its last is asked for.
+	const uintptr_t first = reinterpret_cast<uintptr_t>(p->values.get());
+	const uintptr_t last = first + sizeof(SpriteValues) - 1;
+	for (uintptr_t line = first & ~uintptr_t(63); line <= last; line += 64)
+		__builtin_prefetch(reinterpret_cast<const void *>(line));
 }
 
 // -- bitmap and value objects ---------------------------------------------------------------------
@@ -850,16 +867,17 @@ void Sprite::draw()
 	const Color *color = p->color.get();
 	const Tone *tone = p->tone.get();
 	const Level *opacity = &p->opacity;
+	bool tinted = p->tinted;
 	if (const Sprite *par = p->liveParent())
 	{
 		p->inheritFrom(*par);
 		color = &p->effectiveColor;
 		tone = &p->effectiveTone;
 		opacity = &p->effectiveOpacity;
+		tinted = isSet(*color, *tone);
 	}
 
-	const bool effect = isSet(*color, *tone) || flashing || p->bushDepth != 0;
-	const Vec4 &shaderColor = flashing && flashColor().w > color->norm().w ? flashColor() : color->norm();
+	const bool effect = tinted || flashing || p->bushDepth != 0;
 
 	CustomShader *custom = customShader();
 	if (!custom && !p->video && !effect && !p->waveActive)
@@ -871,6 +889,7 @@ void Sprite::draw()
 		return;
 	}
 	DrawBatch::flushPending();
+	const Vec4 &shaderColor = flashing && flashColor().w > color->norm().w ? flashColor() : color->norm();
 
 	GLStateCache &glState = g_state->glState();
 	// The custom effect, or the sprite program that does colour, tone, flash, bush and video.
