@@ -46,7 +46,8 @@ module InputEvents
   # Updates (Input.update unless told otherwise) until the block holds; the update that first
   # sees the event is the update of the press (or the release).
   def update_until(what, update = -> { Input.update })
-    1000.times do
+    deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + 20
+    while Process.clock_gettime(Process::CLOCK_MONOTONIC) < deadline
       update.call
       return if yield
       sleep 0.002

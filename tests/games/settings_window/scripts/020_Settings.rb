@@ -4,12 +4,19 @@ module SettingsWindowEvents
   LIB = Fiddle::Handle::DEFAULT
   GL_WINDOW = Fiddle::Function.new(LIB['SDL_GL_GetCurrentWindow'], [], Fiddle::TYPE_VOIDP)
   WINDOW_ID = Fiddle::Function.new(LIB['SDL_GetWindowID'], [Fiddle::TYPE_VOIDP], Fiddle::TYPE_INT)
+  WINDOW_FROM_ID = Fiddle::Function.new(LIB['SDL_GetWindowFromID'], [Fiddle::TYPE_INT], Fiddle::TYPE_VOIDP)
 
   module_function
 
   # SDL numbers windows in the order they are made: the settings window is the one after the game's.
   def settings_window
     WINDOW_ID.call(GL_WINDOW.call) + 1
+  end
+
+  # Events for a window that does not exist yet are dropped: a slow machine (a sanitizer build on
+  # an X server) may take a while to open it.
+  def open?(window)
+    !WINDOW_FROM_ID.call(window).null?
   end
 
   def key(window, type, scancode, keycode)
@@ -41,6 +48,9 @@ InputEvents.push_key(InputEvents::KEYUP, 58)
 start = Graphics.frame_count
 30.times { Graphics.update }
 check_equal(start + 30, Graphics.frame_count, 'the game runs on behind the window')
+deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + 20
+Graphics.update until SettingsWindowEvents.open?(window) || Process.clock_gettime(Process::CLOCK_MONOTONIC) > deadline
+check(SettingsWindowEvents.open?(window), 'F1 opens the settings window')
 
 SettingsWindowEvents.click(window, 60, 10)      # Up, first slot
 SettingsWindowEvents.tap(window, J, 'j'.ord)
