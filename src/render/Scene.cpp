@@ -184,9 +184,11 @@ void Scene::sortElements()
 	// Most frames move few elements past each other: an order that still holds needs no relinking.
 	if (std::is_sorted(sortScratch.begin(), sortScratch.end(), before))
 		return;
-	// Stamps are unique, so the order is total and any sort gives the one result; a stable sort
+	// Stamps are unique, so the order is total and any sort gives the one result. The radix sort
+	// takes every scene whose keys fit one 64-bit number (nearly all); a stable comparison sort
 	// would only add a temporary buffer as large as the scene, every frame.
-	std::sort(sortScratch.begin(), sortScratch.end(), before);
+	if (!sorter.sort(sortScratch))
+		std::sort(sortScratch.begin(), sortScratch.end(), before);
 	const size_t n = sortScratch.size();
 	elements.relinkInOrder(n, [&](size_t i) -> IntrusiveLink<SceneElement> & {
 		if (i + sortLookahead < n)

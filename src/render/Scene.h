@@ -2,6 +2,7 @@
 // A scene keeps its elements in one list in drawing order (back to front), so drawing is one
 // walk. A change of z or sort key only marks the list; it is sorted once before the next draw.
 // The screen and every viewport are scenes; scenes do not own their elements.
+#include "render/DrawOrderSort.h"
 #include "render/IntrusiveList.h"
 #include "render/ValueTypes.h"
 
@@ -79,4 +80,5 @@ private:
 	// Refills the entries from the last sort's order when that is still exactly the list's.
 	bool rereadLastOrder();
 	std::vector<SortEntry> sortScratch;
+	DrawOrderSorter<SortEntry> sorter;
 };
