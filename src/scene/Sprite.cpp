@@ -62,18 +62,21 @@ struct SpriteValues
 
 struct SpritePrivate
 {
-	// What prepare and draw read, first and together: the walk asks for this part ahead.
+	// What prepare and draw read, first and together: the walk asks for this part ahead. The
+	// first cache line also holds all that the position and angle setters touch (the flags, the
+	// transform's position, angle and dirty mark), so a script moving many sprites waits for
+	// one line of each.
 	Bitmap *bitmap = nullptr;
-	ModelMatrix transform;
-	Level opacity{255, 1.f};
-	int blendType = Normal;
-	int bushDepth = 0;
 	bool inView = false;
 	bool waveActive = false;
 	bool waveDirty = false;
 	// Own colour or tone set (isSet of the two), kept by their change signals: a plain sprite's
 	// draw then reads neither, and their block is not fetched.
 	bool tinted = false;
+	int blendType = Normal;
+	ModelMatrix transform;
+	Level opacity{255, 1.f};
+	int bushDepth = 0;
 	IntRect cullRect;
 	Vec2i sceneOrigin;
 	SpriteLink parent;
