@@ -168,12 +168,11 @@ void forgetSkippedFrames()
 
 namespace binding_detail
 {
-bool invoke(BindingFn fn, int argc, VALUE *argv, VALUE self, VALUE &result) noexcept
+void recordCurrentException() noexcept
 {
 	try
 	{
-		result = fn(argc, argv, self);
-		return true;
+		throw;
 	}
 	catch (const Exception &e)
 	{
@@ -220,7 +219,6 @@ bool invoke(BindingFn fn, int argc, VALUE *argv, VALUE self, VALUE &result) noex
 		g_pending.kind = Exception::ZEPHError;
 		copyMessage("unknown engine failure");
 	}
-	return false;
 }
 
 void raisePending()
@@ -257,14 +255,11 @@ VALUE topLevelSelf()
 
 // -- typed data ----------------------------------------------------------------------------------
 
-void *receiverData(VALUE self)
+void receiverDataMissing(VALUE self)
 {
 	if (!RB_TYPE_P(self, T_DATA) || !RTYPEDDATA_P(self))
 		throw ScriptError(rb_eTypeError, "wrong receiver type %s", rb_obj_classname(self));
-	void *p = RTYPEDDATA_DATA(self);
-	if (!p)
-		raiseDisposedError(self);
-	return p;
+	raiseDisposedError(self);
 }
 
 void *argumentData(VALUE obj, const rb_data_type_t &type)

@@ -76,18 +76,25 @@ private:
 
 namespace binding_detail
 {
-// Runs the body; on any failure records what to raise and returns false.
-bool invoke(BindingFn fn, int argc, VALUE *argv, VALUE self, VALUE &result) noexcept;
-// Raises what `invoke` recorded.
+// From inside a catch handler: records what to raise for the exception being handled.
+void recordCurrentException() noexcept;
+// Raises what recordCurrentException recorded.
 [[noreturn]] void raisePending();
 } // namespace binding_detail
 
-// The function the interpreter calls for a bound method.
+// The function the interpreter calls for a bound method. The body is called directly, so that a small one (an attribute) is inlined here. The raise
+// comes after the handler has ended: the interpreter's raise jumps out of this frame, and the
+// C++ exception must be gone by then.
 template <BindingFn F> VALUE bindingCall(int argc, VALUE *argv, VALUE self)
 {
-	VALUE result;
-	if (binding_detail::invoke(F, argc, argv, self, result))
-		return result;
+	try
+	{
+		return F(argc, argv, self);
+	}
+	catch (...)
+	{
+		binding_detail::recordCurrentException();
+	}
 	binding_detail::raisePending();
 }
 
@@ -169,7 +176,15 @@ VALUE defineClass(const char *name, VALUE super = rb_cObject, VALUE outer = Qnil
 
 // The receiver's native object. A receiver without one (`Sprite.allocate.x`, a subclass whose
 // initialize skipped super, a `dup`) gets the disposed error instead of a crash.
-void *receiverData(VALUE self);
+[[noreturn]] void receiverDataMissing(VALUE self);
+inline void *receiverData(VALUE self)
+{
+	// Inline: every attribute a script reads or sets passes here.
+	if (RB_TYPE_P(self, T_DATA) && RTYPEDDATA_P(self)) [[likely]]
+		if (void *p = RTYPEDDATA_DATA(self)) [[likely]]
+			return p;
+	receiverDataMissing(self);
+}
 template <class C> C *getPrivateData(VALUE self) { return static_cast<C *>(receiverData(self)); }
 // The native object of an argument that must be of `type` (or a subclass); TypeError otherwise,
 // with the interpreter's own wording; a null native object gives the disposed error.

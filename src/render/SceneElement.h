@@ -86,12 +86,14 @@ protected:
 private:
 	int sortKey;
 	uint32_t stamp;
+	// The last field of the first line: the sort reads every element's keys each frame.
+	int parentZValue = 0;
 
 protected:
+	// The second line, which the walk asks for with the first.
 	uint32_t hotBytes = 0;
 	bool visibleValue = true;
 
 private:
 	bool parentVisibleValue = true;
-	int parentZValue = 0;
 };
