@@ -48,9 +48,9 @@ template <class Entry> bool DrawOrderSorter<Entry>::sort(std::vector<Entry> &ent
 		sMin = std::min(sMin, e.stamp);
 		sMax = std::max(sMax, e.stamp);
 	}
-	// Differences of values inside int64 / int / uint32 ranges; z sums two ints, so its range
-	// fits in 34 bits.
-	const int zBits = bitsFor(uint64_t(zMax - zMin));
+	// Distances taken in unsigned arithmetic, which cannot overflow; z sums two ints, so its
+	// range fits in 34 bits.
+	const int zBits = bitsFor(uint64_t(zMax) - uint64_t(zMin));
 	const int kBits = bitsFor(uint64_t(int64_t(kMax) - kMin));
 	const int sBits = bitsFor(uint64_t(sMax - sMin));
 	const int bits = zBits + kBits + sBits;
@@ -59,7 +59,7 @@ template <class Entry> bool DrawOrderSorter<Entry>::sort(std::vector<Entry> &ent
 	if (bits == 0)
 		return true;
 	auto packed = [=](const Entry &e) -> uint64_t {
-		uint64_t v = uint64_t(e.z - zMin);
+		uint64_t v = uint64_t(e.z) - uint64_t(zMin);
 		v = kBits ? (v << kBits) | uint64_t(int64_t(e.key) - kMin) : v;
 		return sBits ? (v << sBits) | uint64_t(e.stamp - sMin) : v;
 	};
