@@ -24,5 +24,7 @@ inline constexpr size_t ImageHeaderPeekBytes = 64 * 1024;
 
 // Decodes the image of `ops` (from its current position; the stream is not closed) into a surface
 // in the bitmaps' pixel format. Null when it does not decode (IMG_GetError tells why) or, with
-// `tooLarge` set, when its size, declared or decoded, exceeds `maxSize` on either side.
+// `tooLarge` set, when its size, declared or decoded, exceeds `maxSize` on either side. GIMP's XCF
+// files, and GIFs whose logical screen has no area, are refused without decoding; a GIF frame
+// beyond `maxSize` is refused when the decoder reaches its header, before it is made.
 SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLarge);

@@ -10,8 +10,11 @@
 
 namespace
 {
-// The largest texture side of the drivers the runtime meets.
-constexpr int MaxSize = 16384;
+// The size limit of a small driver: an image the limit allows is decoded whole and converted, so
+// the limit must leave that inside the run's memory limit (at the 16384 of llvmpipe an honest
+// GIF takes 256 MB for its frame and 1 GB for the conversion, and the fuzzer's memory limit
+// counts what the allocator keeps after freeing).
+constexpr int MaxSize = 4096;
 const char *const hints[] = {nullptr, "png", "bmp", "tga"};
 } // namespace
 

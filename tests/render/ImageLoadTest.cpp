@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,17 @@ Bytes gif(uint32_t w, uint32_t h, uint32_t frameW = 1, uint32_t frameH = 1)
 	putLE16(b, 28, 2); // left
 	putLE16(b, 32, frameW);
 	putLE16(b, 34, frameH);
+	return b;
+}
+
+// A 10x10 screen, an empty first frame with one data block, then a second frame of w x h.
+Bytes gifSecondFrame(uint32_t w, uint32_t h)
+{
+	Bytes b = {'G', 'I', 'F', '8', '9', 'a', 10, 0, 10, 0, 0, 0, 0};
+	const uint8_t first[] = {0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, /* code size */ 2, 2, 0x44, 0x01, 0};
+	b.insert(b.end(), std::begin(first), std::end(first));
+	const uint8_t second[] = {0x2C, 0, 0, 0, 0, uint8_t(w), uint8_t(w >> 8), uint8_t(h), uint8_t(h >> 8), 0};
+	b.insert(b.end(), std::begin(second), std::end(second));
 	return b;
 }
 
@@ -144,6 +158,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"bmpCut", cut(bmp(40, 1, 1), 24), "bmp", -1, -1},
                     SizeCase{"gif", gif(65535, 7), "gif", 65535, 7},
                     SizeCase{"gifFrame", gif(55, 0, 65535, 65535), "gif", 65537, 65535},
+                    SizeCase{"gifSecondFrame", gifSecondFrame(40000, 3), "gif", 40000, 10},
                     SizeCase{"jpeg", jpeg(4000, 3000), "jpg", 4000, 3000},
                     SizeCase{"jpegProg", jpeg(20, 10, 0xC2), "jpg", 20, 10},
                     SizeCase{"jpegCut", cut(jpeg(20, 10), 30), "jpg", -1, -1},
@@ -153,4 +168,78 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"garbage", Bytes(64, 0x41), "png", -1, -1},
                     SizeCase{"empty", Bytes(), "png", -1, -1}),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.label); });
+
+// A forged XCF file as the fuzzer found it: a canvas of about 200 million pixels a side, which
+// the image library's decoder would have allocated.
+Bytes forgedXcf()
+{
+	Bytes b(64, 0x0C);
+	put(b, 0, "gimp xcf \x89PN\x0c\x0c");
+	putBE32(b, 14, 0x0C0C0C8D);
+	putBE32(b, 18, 0x0C0C0C39);
+	return b;
+}
+
+std::string loadError(const Bytes &bytes, bool &tooLarge, bool &decoded)
+{
+	SDL_RWops *ops = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+	SDL_ClearError();
+	SDL_Surface *surface = loadImage(*ops, "png", 16384, tooLarge);
+	decoded = surface != nullptr;
+	SDL_FreeSurface(surface);
+	SDL_RWclose(ops);
+	return SDL_GetError();
+}
+
+Bytes hexBytes(const char *hex)
+{
+	Bytes b;
+	for (; hex[0] && hex[1]; hex += 2)
+		b.push_back(uint8_t(std::stoi(std::string(hex, 2), nullptr, 16)));
+	return b;
+}
+
+// As the fuzzer found it, with a 10x10 screen: an empty first frame whose data claims a block of
+// 212 bytes, after which the decoder reads on into a frame of 57608 x 33736 (1.9 GB of pixels)
+// that no walk of the blocks meets.
+TEST(LoadImage, GifFrameFoundByReadingOnIsRefusedBeforeItIsMade)
+{
+	const Bytes gif = hexBytes("4749463839610a000a000000002c00000002000000000000d4000000000000002cfffd621008e1c88300"
+	                           "001a0a1aae406002");
+	bool tooLarge = false, decoded = true;
+	// The decoder puts its own text over the stream's ("couldn't read ..."); the flag tells, and
+	// the memory high-water mark shows that the frame was never made (decoded and refused only
+	// afterwards, its pixels would have taken 1.9 GB).
+	rusage before{}, after{};
+	getrusage(RUSAGE_SELF, &before);
+	loadError(gif, tooLarge, decoded);
+	getrusage(RUSAGE_SELF, &after);
+	EXPECT_TRUE(tooLarge);
+	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+	EXPECT_FALSE(decoded);
+}
+
+TEST(LoadImage, GifWithAnEmptyScreenIsRefused)
+{
+	Bytes gif = hexBytes("4749463839610a000a000000002c000000000100010000020244010000003b");
+	Bytes empty = gif;
+	empty[6] = 0, empty[7] = 0;
+	bool tooLarge = true, decoded = true;
+	EXPECT_EQ(loadError(empty, tooLarge, decoded), "GIF with an empty logical screen");
+	EXPECT_FALSE(decoded);
+	EXPECT_FALSE(tooLarge);
+}
+
+TEST(LoadImage, RefusesXcfFilesWithoutDecoding)
+{
+	bool tooLarge = true, decoded = true;
+	EXPECT_EQ(loadError(forgedXcf(), tooLarge, decoded), "GIMP XCF images are not loaded");
+	EXPECT_FALSE(decoded);
+	EXPECT_FALSE(tooLarge);
+	// Only the signature decides: the same bytes without it reach the decoders (and fail there).
+	Bytes other = forgedXcf();
+	other[0] = 'G';
+	EXPECT_NE(loadError(other, tooLarge, decoded), "GIMP XCF images are not loaded");
+	EXPECT_FALSE(decoded);
+}
 } // namespace
