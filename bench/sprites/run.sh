@@ -4,23 +4,10 @@
 # this runtime's render thread spent its frames (script, prepare, walk, draw, present). Both sides
 # end their timing with glFinish, so a frame still queued in the driver counts.
 # Usage: bench/sprites/run.sh [build dir] [frames]   (BENCH_RUNS tries a side; build with
-# tools/build.sh first; the
-# target bench_sprites runs this runtime alone with the default 1,000 sprites)
+# tools/build.sh first; the target bench_sprites runs this runtime alone with the default 1,000
+# sprites)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-${BUILD_DIR:-$top/build}}" && pwd)
-frames=${2:-200}
-command -v love >/dev/null || { echo "LÖVE is not installed (apt-get install love)"; exit 1; }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ZEPH_BENCH_FRAMES=$frames
-
-game=$(mktemp -d)
-trap 'rm -rf "$game"' EXIT
-mkdir -p "$game/Data"
-cp "$here/zeph.ini" "$game/zeph.ini"
-ruby "$top/tools/pack-scripts.rb" "$game/Data/Scripts.kqdata" "$here"/scripts/*.rb
-
-seconds() { sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' | tail -1; }
+source "$(dirname "$0")/../prepare-game.sh" 200 "$@"
 phases() { grep '^phases' | tail -1; }
 # Each runtime runs $BENCH_RUNS times (default 5), interleaved, and its fastest run counts: the
 # machine is shared, its speed swings by a third from one second to the next, and a burst of

@@ -5,20 +5,7 @@
 # Usage: bench/tilemap/run.sh [build dir] [frames]    (build with tools/build.sh first; the
 # target bench_tilemap runs this runtime alone)
 set -euo pipefail
-here=$(cd "$(dirname "$0")" && pwd)
-top=$(cd "$here/../.." && pwd)
-build=$(cd "${1:-${BUILD_DIR:-$top/build}}" && pwd)
-frames=${2:-600}
-command -v love >/dev/null || { echo "LÖVE is not installed (apt-get install love)"; exit 1; }
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ZEPH_BENCH_FRAMES=$frames
-
-game=$(mktemp -d)
-trap 'rm -rf "$game"' EXIT
-mkdir -p "$game/Data"
-cp "$here/zeph.ini" "$game/zeph.ini"
-ruby "$top/tools/pack-scripts.rb" "$game/Data/Scripts.kqdata" "$here"/scripts/*.rb
-
-seconds() { sed -n 's/.*seconds=\([0-9.]*\).*/\1/p' | tail -1; }
+source "$(dirname "$0")/../prepare-game.sh" 600 "$@"
 best() { sort -n | head -1; }
 ours=$(for i in 1 2 3; do (cd "$game" && "$build/zeph" 2>/dev/null | seconds); love "$here/love" 2>/dev/null | seconds >&3; done 3>"$game/love.txt" | best)
 theirs=$(best <"$game/love.txt")

@@ -157,6 +157,19 @@ protected:
 		graphics->setBrightness(128);
 	}
 
+	// Draws the scene both ways and compares. A scene that drew next to nothing would match
+	// trivially.
+	void expectSamePixels()
+	{
+		ScreenScene &screen = graphics->screen();
+		screen.drawIntoWindow();
+		const std::vector<uint8_t> direct = readImage(0, true);
+		screen.drawElements();
+		const std::vector<uint8_t> copied = readImage(screen.buffers().front().framebuffer, false);
+		EXPECT_GT(distinctColours(copied), 200);
+		EXPECT_EQ(differingPixels(direct, copied), 0);
+	}
+
 	std::unique_ptr<FrameEngine> frame;
 	Graphics *graphics = nullptr;
 	std::unique_ptr<Bitmap> image;
@@ -170,16 +183,7 @@ TEST_F(WindowPath, BothPathsGiveTheSamePixels)
 	if (!gl.ClipControl)
 		GTEST_SKIP() << "no clip control on this driver";
 	buildScene();
-	ScreenScene &screen = graphics->screen();
-
-	screen.drawIntoWindow();
-	const std::vector<uint8_t> direct = readImage(0, true);
-	screen.drawElements();
-	const std::vector<uint8_t> copied = readImage(screen.buffers().front().framebuffer, false);
-
-	// A scene that drew next to nothing would match trivially.
-	EXPECT_GT(distinctColours(copied), 200);
-	EXPECT_EQ(differingPixels(direct, copied), 0);
+	expectSamePixels();
 }
 
 // What the two paths draw of every other kind of drawable. Their prepare steps draw into
@@ -194,17 +198,6 @@ protected:
 		b->gradientFillRect(IntRect{0, 0, w, h}, Vec4{0.9f, 0.1f, 0.2f, 1}, Vec4{0.1f, 0.3f, 1, 1}, false);
 		b->gradientFillRect(IntRect{0, h / 2, w, h - h / 2}, Vec4{0.2f, 1, 0.4f, 0.7f}, Vec4{1, 0.8f, 0, 1}, true);
 		return b;
-	}
-
-	void expectSamePixels()
-	{
-		ScreenScene &screen = graphics->screen();
-		screen.drawIntoWindow();
-		const std::vector<uint8_t> direct = readImage(0, true);
-		screen.drawElements();
-		const std::vector<uint8_t> copied = readImage(screen.buffers().front().framebuffer, false);
-		EXPECT_GT(distinctColours(copied), 200);
-		EXPECT_EQ(differingPixels(direct, copied), 0);
 	}
 
 	std::vector<std::unique_ptr<Bitmap>> bitmaps;
