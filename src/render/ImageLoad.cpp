@@ -219,6 +219,8 @@ SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLa
 	{
 		std::vector<uint8_t> head(ImageHeaderPeekBytes);
 		const size_t got = SDL_RWread(&ops, head.data(), 1, head.size());
+		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+			return nullptr;
 		gifHead = startsWith(head.data(), got, "GIF8");
 		// A GIF whose logical screen has no area is refused as well: the decoder takes such files
 		// down paths that free memory it never allocated.
@@ -227,8 +229,6 @@ SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLa
 			IMG_SetError("GIF with an empty logical screen");
 			return nullptr;
 		}
-		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
-			return nullptr;
 		// GIMP's working format is not decoded: the image library's decoder makes canvas, layers
 		// and tiles in whatever sizes the file states and does not check that it got the memory,
 		// so a forged file takes gigabytes or crashes the game. Games ship finished images.
