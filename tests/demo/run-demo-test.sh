@@ -5,11 +5,7 @@ set -uo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 zeph=$1
 work=$2
-rm -rf "$work"
-mkdir -p "$work"
-cp -r "$top/examples/demo/scripts" "$top/examples/demo/zeph.ini" "$work/"
-bash "$top/tools/prepare-demo.sh" "$work" || exit 1
-cd "$work"
+. "$top/tests/demo/fresh-copy.sh"
 log=$(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null ZEPH_DEMO_FRAMES=120 \
 	timeout --kill-after=5 60 "$zeph" 2>&1)
 status=$?
