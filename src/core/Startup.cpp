@@ -6,6 +6,7 @@
 #include "core/GameConfig.h"
 #include "core/LogLine.h"
 #include "core/RenderThread.h"
+#include "core/SoundProbe.h"
 #include "core/ThreadBridge.h"
 #include "core/settings/BindingSettingsWindow.h"
 
@@ -114,9 +115,14 @@ bool initSubsystems(GameConfig &config)
 	}
 
 	// A machine without a sound card still plays the game, silently.
-	if (!config.disableAudio && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-		LogLine() << marked("SDL: Failed to initialize audio, now disable the audio:") << SDL_GetError();
-		config.disableAudio = true;
+	if (!config.disableAudio) {
+		SoundProbe probe;
+		const bool found = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+		probe.finish(found);
+		if (!found) {
+			LogLine() << marked("SDL: Failed to initialize audio, now disable the audio:") << SDL_GetError();
+			config.disableAudio = true;
+		}
 	}
 
 	const Uint32 base = SDL_RegisterEvents(EventPump::RequestCount);
@@ -168,7 +174,9 @@ ThreadBridge *runGame(GameConfig &config)
 
 	ALCdevice *device = nullptr;
 	if (!config.disableAudio) {
+		SoundProbe probe;
 		device = alcOpenDevice(nullptr);
+		probe.finish(device != nullptr);
 		if (!device) {
 			LogLine() << marked("OpenAL: Failed to find audio device, now disable the audio.");
 			config.disableAudio = true;

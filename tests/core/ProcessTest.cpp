@@ -24,6 +24,7 @@ struct RunResult
 	bool exited = false;
 	int status = -1;
 	std::string out;
+	std::string err; // standard error
 	double stopSeconds = 0; // from the signal to the end of the process
 	bool aliveAtSignal = false;
 };
@@ -50,13 +51,15 @@ protected:
 	// Starts zeph in the game folder; after `signalAfterMs` (when >= 0) sends `stopSignal`, but not
 	// before `waitFor` (when given) has shown up in its output, so that a slow machine (or a
 	// sanitizer build) is signalled only once the scripts run. Kills it
-	// after `limitMs` so that a hang fails the test instead of blocking the suite.
+	// after `limitMs` so that a hang fails the test instead of blocking the suite. An environment
+	// entry without a value is taken out of the environment.
 	RunResult run(int signalAfterMs, std::vector<std::pair<const char *, const char *>> env = {},
 	              const char *waitFor = nullptr)
 	{
 		const int limitMs = 10000;
 		RunResult r;
 		const fs::path outFile = dir / "stdout.txt";
+		const fs::path errFile = dir / "stderr.txt";
 		const pid_t pid = fork();
 		if (pid == 0) {
 			if (chdir(dir.c_str()) != 0)
@@ -65,8 +68,12 @@ protected:
 			if (!f)
 				_exit(127);
 			dup2(fileno(f), 1);
+			FILE *e = fopen(errFile.c_str(), "w");
+			if (!e)
+				_exit(127);
+			dup2(fileno(e), 2);
 			for (const auto &[name, value] : env)
-				setenv(name, value, 1);
+				value ? setenv(name, value, 1) : unsetenv(name);
 			execl(binary.c_str(), binary.c_str(), (char *)nullptr);
 			_exit(127);
 		}
@@ -98,21 +105,22 @@ protected:
 			r.stopSeconds = std::chrono::duration<double>(clock::now() - signalled).count();
 		r.exited = WIFEXITED(status);
 		r.status = r.exited ? WEXITSTATUS(status) : -1;
-		std::ifstream in(outFile, std::ios::binary);
+		r.out = readAll(outFile);
+		r.err = readAll(errFile);
+		return r;
+	}
+
+	static std::string readAll(const fs::path &file)
+	{
+		std::ifstream in(file, std::ios::binary);
 		std::stringstream ss;
 		ss << in.rdbuf();
-		r.out = ss.str();
-		return r;
+		return ss.str();
 	}
 
 	static bool outputHas(const fs::path &file, const char *text)
 	{
-		if (!text)
-			return true;
-		std::ifstream in(file, std::ios::binary);
-		std::stringstream ss;
-		ss << in.rdbuf();
-		return ss.str().find(text) != std::string::npos;
+		return !text || readAll(file).find(text) != std::string::npos;
 	}
 
 	// A game whose scripts run until they are told to end.
@@ -208,6 +216,42 @@ TEST_F(Process, MissingAudioDeviceRunsSilently)
 	EXPECT_NE(r.out.find("\xA1\xF9 OpenAL: Failed to find audio device, now disable the audio. \n"), std::string::npos)
 	    << r.out;
 	EXPECT_NE(r.out.find("OpenGL Info"), std::string::npos) << r.out;
+}
+
+// Without any sound device the player sees our one line, not the libraries' search for a device;
+// when a device exists and fails, or the player asked OpenAL for its log, their lines stay.
+TEST_F(Process, SoundProbeSpeaksOfDevicesThatExist)
+{
+	if (fs::exists("/dev/snd") || fs::exists("/dev/dsp"))
+		GTEST_SKIP() << "this machine has sound devices";
+	writeGame("[Game]\n");
+	fs::create_directories(dir / "run");
+	const std::string runtimeDir = (dir / "run").string();
+	struct Case
+	{
+		const char *name;
+		const char *pulseServer;
+		const char *logLevel;
+		bool libraryLines;
+	};
+	const Case cases[] = {
+	    {"no device", nullptr, nullptr, false},
+	    {"failing server", "unix:/nonexistent/pulse", nullptr, true},
+	    {"log asked for", nullptr, "1", true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "alsa"},
+		                             {"XDG_RUNTIME_DIR", runtimeDir.c_str()},
+		                             {"PULSE_SERVER", c.pulseServer},
+		                             {"ALSOFT_LOGLEVEL", c.logLevel}});
+		ASSERT_TRUE(r.exited) << r.out;
+		EXPECT_EQ(r.status, 0) << r.out;
+		EXPECT_NE(r.out.find("OpenAL: Failed to find audio device, now disable the audio."), std::string::npos)
+		    << r.out;
+		EXPECT_EQ(r.err.find("ALSA lib") != std::string::npos, c.libraryLines) << r.err;
+		EXPECT_EQ(r.err.find("AL lib: (EE)") != std::string::npos, c.libraryLines) << r.err;
+	}
 }
 
 TEST_F(Process, FailingSdlAudioRunsSilently)
