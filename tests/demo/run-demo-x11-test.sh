@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The bundled demo played with real key presses on an X server (run under xvfb-run): taps of 100 ms
 # sent through XTest (xdotool) move the title menu's cursor one entry a tap; every title entry does
-# what it says (New Game walks on the map and saves, Continue loads that save, Options changes the
-# music volume); F12 starts the game again without a warning; Quit ends it with status 0.
+# what it says (New Game walks on the map and saves, Continue refuses a damaged save and loads a
+# good one, Options changes the music volume); F12 starts the game again without a warning; Quit
+# ends it with status 0.
 # The demo logs each state change ("Demo: title cursor 1 (Continue)"); the test waits for them.
 # Usage: run-demo-x11-test.sh ZEPH WORKDIR
 set -uo pipefail
@@ -11,6 +12,8 @@ zeph=$1
 work=$2
 . "$top/tests/demo/fresh-copy.sh"
 log=$work/run.log
+# A damaged save: Continue is offered, refuses it, and the game goes on.
+printf 'not a save' >Save01.zdat
 
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$zeph" >"$log" 2>&1 &
 pid=$!
@@ -67,6 +70,10 @@ tap_for Down 'title cursor 0 (New Game)'
 sleep 0.5
 [ "$(count 'title cursor')" -eq 4 ] || fail "four taps did not move the cursor four times"
 
+tap_for Down 'title cursor 1 (Continue)' 2
+tap_for Return 'the save cannot be read'
+[ "$(count 'Demo: scene')" -eq 1 ] || fail "a damaged save left the title"
+tap_for Up 'title cursor 0 (New Game)' 2
 tap_for Up 'title cursor 3 (Quit)'
 tap_for Up 'title cursor 2 (Options)'
 tap_for Return 'Demo: scene options'
@@ -84,7 +91,7 @@ tap_for Down 'map menu cursor 1 (To Title)'
 tap_for Return 'Demo: scene title' 3
 
 # Continue goes on from the save.
-tap_for Down 'title cursor 1 (Continue)' 2
+tap_for Down 'title cursor 1 (Continue)' 3
 tap_for Return 'loaded Save01.zdat: player at 4,4'
 wait_for 'Demo: scene map: player at 4,4'
 
