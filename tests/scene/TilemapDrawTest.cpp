@@ -118,7 +118,20 @@ protected:
 	{
 		tilemap.reset();
 		tileset.reset();
+		white.reset();
 		TilemapDraw::TearDown();
+	}
+
+	// A white sprite over map column 2 from row 1 down, `cells` cells high.
+	std::unique_ptr<Sprite> whiteSprite(int cells, int z)
+	{
+		white = solid(32, 32 * cells, White);
+		auto sprite = std::make_unique<Sprite>();
+		sprite->setBitmap(white.get());
+		sprite->setX(64);
+		sprite->setY(32);
+		sprite->setZ(z);
+		return sprite;
 	}
 
 	// Draw calls of one frame.
@@ -129,7 +142,8 @@ protected:
 		return calls["DrawElements"] + calls["DrawArrays"];
 	}
 
-	std::unique_ptr<Bitmap> tileset;
+	static constexpr Pixel White{255, 255, 255, 255};
+	std::unique_ptr<Bitmap> tileset, white;
 	Table map{16, 16, 2};
 	Table priorities{400, 1, 1};
 	std::unique_ptr<Tilemap> tilemap;
@@ -168,19 +182,15 @@ TEST_F(Version1Rows, ASpriteBetweenRowsDrawsBetweenThem)
 {
 	map.set(GreenTile, 2, 1, 1);
 	map.set(BlueTile, 2, 2, 1);
-	auto white = solid(32, 64, Pixel{255, 255, 255, 255});
-	Sprite sprite;
-	sprite.setBitmap(white.get());
-	sprite.setX(64);
-	sprite.setY(32);
+	auto sprite = whiteSprite(2, 0);
 	const struct
 	{
 		int z;
 		Pixel upper, lower;
-	} cases[] = {{50, Green, Blue}, {100, {255, 255, 255, 255}, Blue}, {200, {255, 255, 255, 255}, {255, 255, 255, 255}}};
+	} cases[] = {{50, Green, Blue}, {100, White, Blue}, {200, White, White}};
 	for (const auto &c : cases)
 	{
-		sprite.setZ(c.z);
+		sprite->setZ(c.z);
 		frame();
 		EXPECT_EQ(at(80, 48), c.upper) << "z " << c.z;
 		EXPECT_EQ(at(80, 80), c.lower) << "z " << c.z;
@@ -189,10 +199,53 @@ TEST_F(Version1Rows, ASpriteBetweenRowsDrawsBetweenThem)
 
 	// Another drawable's prepare step, run after the tilemap's, moves the sprite between the
 	// rows in the frame that draws it.
-	sigc::connection later = g_state->beforeDraw.connect([&](bool) { sprite.setZ(100); });
+	sigc::connection later = g_state->beforeDraw.connect([&](bool) { sprite->setZ(100); });
 	frame();
 	later.disconnect();
-	EXPECT_EQ(at(80, 48), (Pixel{255, 255, 255, 255}));
+	EXPECT_EQ(at(80, 48), White);
 	EXPECT_EQ(at(80, 80), Blue);
+}
+
+TEST_F(Version1Rows, NilPrioritiesKeepTheRowsUntilTheNextRebuild)
+{
+	auto sprite = whiteSprite(1, 50);
+	const struct
+	{
+		const char *what;
+		void (*change)(Table &map, Table &priorities);
+	} rebuilds[] = {
+	    {"map change", [](Table &map, Table &) { map.set(BlueTile, 7, 7, 1); }},
+	    {"old priorities change", [](Table &, Table &priorities) { priorities.set(2, BlueTile, 0, 0); }},
+	};
+	for (const auto &c : rebuilds)
+	{
+		tilemap->setPriorities(&priorities);
+		map.set(GreenTile, 2, 1, 1);
+		frame();
+		ASSERT_EQ(at(80, 48), Green) << c.what << ": the tall tile covers the sprite";
+		tilemap->setPriorities(nullptr);
+		frame();
+		EXPECT_EQ(at(80, 48), Green) << c.what << ": nil alone keeps the last picture";
+		c.change(map, priorities);
+		frame();
+		EXPECT_EQ(at(80, 48), White) << c.what << ": then every tile is ground";
+	}
+}
+
+TEST_F(Version1Rows, NilMapHidesTheMapAtTheNextFrame)
+{
+	map.set(GreenTile, 2, 1, 1);
+	frame();
+	ASSERT_EQ(at(16, 16), Red);
+	tilemap->setMapData(nullptr);
+	frame();
+	EXPECT_EQ(count(Black), W * H) << "ground and rows are hidden";
+	map.set(BlueTile, 0, 0, 1);
+	frame();
+	EXPECT_EQ(count(Black), W * H) << "the old table still marks, but nothing is drawn without a map";
+	tilemap->setMapData(&map);
+	frame();
+	EXPECT_EQ(at(16, 16), Blue);
+	EXPECT_EQ(at(80, 48), Green);
 }
 } // namespace

@@ -401,6 +401,8 @@ struct TilemapPrivate
 		scrollDirty = true;
 	}
 
+	void watchTable(Table *&stored, sigc::connection &connection, Table *table);
+
 	void connectAutotile(size_t i)
 	{
 		autotileChanged[i].disconnect();
@@ -471,29 +473,31 @@ void Tilemap::setTileset(Bitmap *bitmap)
 	p->tilesetConnection = bitmap->changed.connect([this] { p->tilesetChanged = true; });
 }
 
+// Nil only stores: the old table stays connected and the buffers keep the last rebuild until
+// something else marks them (a nil map hides the layers at the next frame; a nil priority table
+// makes every tile ground only at the next rebuild).
+void TilemapPrivate::watchTable(Table *&stored, sigc::connection &connection, Table *table)
+{
+	stored = table;
+	if (!table)
+		return;
+	tilesDirty = true;
+	connection.disconnect();
+	connection = table->changed.connect([this] { tilesDirty = true; });
+}
+
 void Tilemap::setMapData(Table *table)
 {
 	checkDisposed();
-	if (table == p->mapData)
-		return;
-	p->mapData = table;
-	if (!table)
-		return;
-	p->tilesDirty = true;
-	p->mapConnection.disconnect();
-	p->mapConnection = table->changed.connect([this] { p->tilesDirty = true; });
+	if (table != p->mapData)
+		p->watchTable(p->mapData, p->mapConnection, table);
 }
 
 void Tilemap::setPriorities(Table *table)
 {
 	checkDisposed();
-	if (table == p->priorities)
-		return;
-	p->priorities = table;
-	p->tilesDirty = true;
-	p->prioritiesConnection.disconnect();
-	if (table)
-		p->prioritiesConnection = table->changed.connect([this] { p->tilesDirty = true; });
+	if (table != p->priorities)
+		p->watchTable(p->priorities, p->prioritiesConnection, table);
 }
 
 void Tilemap::setFlashData(Table *table)
