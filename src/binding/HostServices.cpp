@@ -35,11 +35,11 @@ ScriptConfig hostScriptConfig()
 	return config;
 }
 
-bool hostShowMessageBox(const std::string &text)
+bool hostShowMessageBox(const std::string &text, bool checkReset)
 {
 	if (!g_bridge || !g_bridge->eventPump)
 		return false;
-	g_bridge->eventPump->showMessageBox(text.c_str(), 0);
+	g_bridge->eventPump->showMessageBox(text.c_str(), 0, checkReset);
 	return true;
 }
 

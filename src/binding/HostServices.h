@@ -13,7 +13,8 @@ void setHostBridge(ThreadBridge *bridge);
 ScriptConfig hostScriptConfig();
 // Shows a box with the game title and waits until it is closed. The event pump also logs the text
 // (a box may fail to show); false when there is no pump to ask, and so nothing was shown or logged.
-bool hostShowMessageBox(const std::string &text);
+// The wait throws ScriptInterrupt on a terminate request, and with `checkReset` on a reset request.
+bool hostShowMessageBox(const std::string &text, bool checkReset);
 // The engine side of a reset: drawables disposed, all sound stopped and the audio object rebuilt,
 // the reset request cleared, the last frame held until the reset key is released. A terminate request during the hold throws
 // ScriptInterrupt; engine failures throw Exception.

@@ -29,16 +29,23 @@ std::string joinArguments(int argc, VALUE *argv, ID conversion, const char *sepa
 	return text;
 }
 
-void showBox(const std::string &text)
+void pollRequests()
 {
-	if (!hostShowMessageBox(text))
-		LogLine() << text;
-	// The box is a check point: a terminate or reset asked for while it was open ends the call.
 	if (g_state)
 	{
 		g_state->pollTerminate();
 		g_state->pollReset();
 	}
+}
+
+// The box is a check point: a terminate or reset request that is pending already ends the call
+// before any box is asked for; one that comes while the box is open ends it once the box is gone.
+void showBox(const std::string &text)
+{
+	pollRequests();
+	if (!hostShowMessageBox(text, true))
+		LogLine() << text;
+	pollRequests();
 }
 
 RB_METHOD(kernelMsgbox)

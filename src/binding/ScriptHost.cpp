@@ -280,12 +280,13 @@ void showMessage(const std::string &text)
 {
 	try
 	{
-		if (!hostShowMessageBox(text))
+		if (!hostShowMessageBox(text, false))
 			LogLine() << text;
 	}
 	catch (const ScriptInterrupt &)
 	{
-		// The host's boxes are shown outside any script: a terminate request only ends the wait.
+		// The host's boxes are shown outside any script: a terminate request only ends the wait,
+		// and a reset request waits for the next run's check points.
 	}
 }
 

@@ -14,6 +14,7 @@ Uint32 EventPump::userEventBase = 0;
 std::unique_ptr<EventPump::SettingsWindow> (*EventPump::createSettingsWindow)(ThreadBridge &) = nullptr;
 void (*EventPump::playMovie)(ThreadBridge &, const std::string &, int, int, const std::string &, bool) =
     &MoviePlayer::playFile;
+int (*EventPump::showSimpleMessageBox)(Uint32, const char *, const char *, SDL_Window *) = &SDL_ShowSimpleMessageBox;
 
 namespace
 {
@@ -220,12 +221,16 @@ void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 	}
 	case RequestMessageBox: {
 		char *text = static_cast<char *>(u.data1);
-		const std::string title = bridge.title();
-		// Where no box can show (headless, a broken desktop) the text must still reach someone.
-		LogLine() << text;
-		SDL_ShowSimpleMessageBox(Uint32(u.code), title.c_str(), text, bridge.window);
+		uint32_t ticket = uint32_t(reinterpret_cast<uintptr_t>(u.data2));
+		// A box the scripts no longer wait for (they restart or end) is dropped unseen.
+		if (pump.openMessageBox.compare_exchange_strong(ticket, 0, std::memory_order_acq_rel)) {
+			const std::string title = bridge.title();
+			// Where no box can show (headless, a broken desktop) the text must still reach someone.
+			LogLine() << text;
+			EventPump::showSimpleMessageBox(Uint32(u.code), title.c_str(), text, bridge.window);
+			pump.messageBoxDone.store(true, std::memory_order_release);
+		}
 		free(text);
-		pump.messageBoxDone.store(true, std::memory_order_release);
 		break;
 	}
 	case RequestCursorVisible:
@@ -486,6 +491,7 @@ void EventPump::pushRequest(Request request, int32_t code, void *data1, void *da
 		// A full queue or a filtered event: nobody will free what the request carries.
 		if (request == RequestMessageBox) {
 			free(data1);
+			openMessageBox.store(0, std::memory_order_release);
 			messageBoxDone.store(true, std::memory_order_release);
 		} else if (request == RequestTextInput) {
 			delete static_cast<SDL_Rect *>(data1);
@@ -538,16 +544,37 @@ void EventPump::requestMovie(const std::string &path, int width, int height, con
 	pushRequest(RequestWake);
 }
 
-void EventPump::showMessageBox(const char *text, Uint32 flags)
+bool EventPump::withdrawMessageBox(uint32_t ticket)
 {
+	return openMessageBox.compare_exchange_strong(ticket, 0, std::memory_order_acq_rel);
+}
+
+void EventPump::showMessageBox(const char *text, Uint32 flags, bool checkReset)
+{
+	if (++lastMessageBoxTicket == 0)
+		++lastMessageBoxTicket;
+	const uint32_t ticket = lastMessageBoxTicket;
 	messageBoxDone.store(false, std::memory_order_release);
-	pushRequest(RequestMessageBox, int32_t(flags), strdup(text ? text : ""));
-	if (presentUntil) {
-		presentUntil(messageBoxDone);
-	} else {
+	openMessageBox.store(ticket, std::memory_order_release);
+	pushRequest(RequestMessageBox, int32_t(flags), strdup(text ? text : ""),
+	            reinterpret_cast<void *>(uintptr_t(ticket)));
+	if (!presentUntil) {
 		while (!messageBoxDone.load(std::memory_order_acquire) &&
 		       !(bridge && bridge->terminateRequest.load(std::memory_order_acquire)))
 			SDL_Delay(10);
+		clearInput();
+		return;
+	}
+	try {
+		presentUntil(messageBoxDone, checkReset);
+	} catch (...) {
+		// The scripts restart or end from here. A box left on screen would outlive the run that
+		// asked for it, and the next run's first box would queue behind it and take its closing
+		// for its own.
+		if (!withdrawMessageBox(ticket))
+			presentUntil(messageBoxDone, false);
+		clearInput();
+		throw;
 	}
 	clearInput();
 }

@@ -55,6 +55,10 @@ public:
 	static void (*playMovie)(ThreadBridge &bridge, const std::string &path, int width, int height,
 	                         const std::string &title, bool skippable);
 
+	// Shows a message box on the main thread and returns when it is closed; SDL's simple box by
+	// default.
+	static int (*showSimpleMessageBox)(Uint32 flags, const char *title, const char *text, SDL_Window *window);
+
 	EventPump();
 	~EventPump();
 	EventPump(const EventPump &) = delete;
@@ -89,10 +93,14 @@ public:
 	bool movieDone() const { return movieDone_.load(std::memory_order_acquire); }
 
 	// Shows a message box on the main thread and keeps the last frame on screen until it closes.
-	void showMessageBox(const char *text, Uint32 flags);
+	// The wait is a check point for terminate requests, and with `checkReset` for reset requests
+	// too. What a check throws leaves this call only once no box of it can still come up or stay
+	// on screen: a box the main thread has not taken yet is withdrawn, one on screen is waited for.
+	void showMessageBox(const char *text, Uint32 flags, bool checkReset = true);
 	// How the render thread keeps the window alive while it waits for a box; the frame driver
-	// installs its own. Without one the thread only waits (and stops waiting on terminate).
-	std::function<void(const std::atomic<bool> &done)> presentUntil;
+	// installs its own, which runs the checks. Without one the thread only waits (and stops
+	// waiting on terminate).
+	std::function<void(const std::atomic<bool> &done, bool checkReset)> presentUntil;
 
 	// First step of each frame: hands focus and size changes to the scripts.
 	void emitPendingSignals();
@@ -144,6 +152,12 @@ private:
 	std::atomic<bool> fullscreen_ {false};
 	std::atomic<bool> cursorVisible_ {true};
 	std::atomic<bool> messageBoxDone {false};
+	// The ticket of the box request that the main thread may still take (0: none). Whichever
+	// thread takes it back first decides: the main thread shows the box, or the render thread has
+	// withdrawn it and the main thread drops it.
+	std::atomic<uint32_t> openMessageBox {0};
+	uint32_t lastMessageBoxTicket = 0;
+	bool withdrawMessageBox(uint32_t ticket);
 
 	// Frame-rate counter; render thread only, except the two flags.
 	uint64_t lastCounter = 0;

@@ -336,7 +336,9 @@ Graphics::Graphics(ThreadBridge &bridge) : p(std::make_unique<Private>(bridge))
 	// Message boxes keep the last frame on screen through this.
 	p->messageBoxPump = bridge.eventPump;
 	if (p->messageBoxPump)
-		p->messageBoxPump->presentUntil = [this](const std::atomic<bool> &done) { presentUntil(done, false); };
+		p->messageBoxPump->presentUntil = [this](const std::atomic<bool> &done, bool checkReset) {
+			presentUntil(done, checkReset);
+		};
 }
 
 Graphics::~Graphics()

@@ -56,6 +56,10 @@ public:
 	void removeFromScene();
 
 	Scene *scene() const { return owner; }
+	// The element drawn right after this one in its scene, or null for the last one and for an
+	// element outside any list. The order is the drawing order once the scene is sorted, as it
+	// is during the scene's walk.
+	SceneElement *nextInScene() const { return link.isLinked() ? link.nextLink()->object() : nullptr; }
 	uint32_t creationStamp() const { return stamp; }
 	bool isLinked() const { return link.isLinked(); }
 	// Drawing order: z plus parent z, then (API versions 2 and 3) the sort key, then age.

@@ -5,9 +5,11 @@
 #include "core/ThreadBridge.h"
 
 #include <SDL.h>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -239,6 +241,115 @@ TEST_F(EventPumpTest, MessageBoxTextIsLoggedAndReportedDone)
 	SDL_WaitThread(render, nullptr);
 	EXPECT_NE(out.find("Something went wrong \n"), std::string::npos) << out;
 	EXPECT_FALSE(RawInputState::shared().key(SDL_SCANCODE_A)) << "nothing stays held across a box";
+}
+
+// Message boxes shown by a stand-in that stays open until released, and a render thread whose
+// wait checks for a reset request the way the frame driver's does.
+class MessageBoxCheck : public EventPumpTest
+{
+protected:
+	struct ResetRaised
+	{
+	};
+
+	static inline std::atomic<bool> open {false}, closed {false}, release {false};
+	static inline std::vector<std::string> shown;
+
+	static int showBox(Uint32, const char *, const char *text, SDL_Window *)
+	{
+		shown.push_back(text);
+		open = true;
+		while (!release)
+			SDL_Delay(1);
+		open = false;
+		closed = true;
+		return 0;
+	}
+
+	void SetUp() override
+	{
+		EventPumpTest::SetUp();
+		open = closed = release = false;
+		shown.clear();
+		EventPump::showSimpleMessageBox = &showBox;
+		makeBridge();
+		pump->presentUntil = [this](const std::atomic<bool> &done, bool checkReset) {
+			while (!done) {
+				if (checkReset && bridge->resetRequest.exchange(false))
+					throw ResetRaised {};
+				SDL_Delay(1);
+			}
+		};
+	}
+
+	void TearDown() override
+	{
+		EventPump::showSimpleMessageBox = &SDL_ShowSimpleMessageBox;
+		EventPumpTest::TearDown();
+	}
+
+	// The render thread's box; true when the wait ended with the reset.
+	bool boxEndsInReset(const char *text)
+	{
+		try {
+			pump->showMessageBox(text, 0);
+		} catch (const ResetRaised &) {
+			return true;
+		}
+		return false;
+	}
+};
+
+TEST_F(MessageBoxCheck, AResetBeforeTheBoxIsTakenWithdrawsIt)
+{
+	bridge->resetRequest = true;
+	// The loop is not running yet: the box is still queued when the wait sees the request.
+	std::thread first([&] { EXPECT_TRUE(boxEndsInReset("withdrawn box")); });
+	first.join();
+	release = true;
+	::testing::internal::CaptureStdout();
+	runQueued();
+	const std::string out = ::testing::internal::GetCapturedStdout();
+	EXPECT_TRUE(shown.empty());
+	EXPECT_EQ(out.find("withdrawn box"), std::string::npos) << out;
+
+	std::thread next([&] {
+		EXPECT_FALSE(boxEndsInReset("next box"));
+		pump->requestQuit();
+	});
+	::testing::internal::CaptureStdout();
+	pump->run(*bridge);
+	::testing::internal::GetCapturedStdout();
+	next.join();
+	EXPECT_EQ(shown, std::vector<std::string> {"next box"});
+}
+
+TEST_F(MessageBoxCheck, AResetWhileTheBoxIsOpenEndsTheWaitWhenItCloses)
+{
+	std::atomic<bool> thrown {false};
+	bool closedFirst = false;
+	std::thread render([&] {
+		thrown = boxEndsInReset("open box");
+		closedFirst = closed;
+		pump->requestQuit();
+	});
+	std::thread player([&] {
+		while (!open)
+			SDL_Delay(1);
+		bridge->resetRequest = true;
+		// Long enough for a wait that ended at once to be seen ending.
+		SDL_Delay(100);
+		EXPECT_FALSE(thrown) << "the box is still open";
+		release = true;
+	});
+	::testing::internal::CaptureStdout();
+	pump->run(*bridge);
+	::testing::internal::GetCapturedStdout();
+	render.join();
+	player.join();
+	EXPECT_TRUE(thrown);
+	EXPECT_TRUE(closedFirst) << "the reset left before the box closed";
+	EXPECT_FALSE(bridge->resetRequest) << "the request became the reset";
 }
 
 TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)

@@ -46,12 +46,18 @@ private:
 class ZLayer : public ViewportElement
 {
 public:
-	ZLayer(Viewport *viewport, TilemapPrivate &p) : ViewportElement(viewport), p(p) {}
+	ZLayer(Viewport *viewport, TilemapPrivate &p, size_t slot) : ViewportElement(viewport), slot(slot), p(p) {}
 	void checkDisposed() const override {}
 	void draw() override;
 
+	// The layer's place among the tilemap's z layers.
+	const size_t slot;
 	int row = 0;
 	int64_t firstQuad = 0, quadCount = 0;
+	// Drawn by an earlier layer of the same run this frame; `mergedCount` is the quads that the
+	// run's first layer draws for itself and the layers it absorbed.
+	bool merged = false;
+	int64_t mergedCount = 0;
 
 private:
 	TilemapPrivate &p;
@@ -107,7 +113,7 @@ struct TilemapPrivate
 		ground = std::make_unique<GroundLayer>(viewport, *this);
 		ground->sceneAreaChanged(ground->scene()->area());
 		for (int i = 0; i < rows + MaxPriority; ++i)
-			zLayers.push_back(std::make_unique<ZLayer>(viewport, *this));
+			zLayers.push_back(std::make_unique<ZLayer>(viewport, *this, zLayers.size()));
 		// Nothing shows until there is a tileset and a map.
 		showLayers(false);
 		beforeDrawConnection = g_state->beforeDraw.connect([this](bool) { prepare(); });
@@ -325,6 +331,10 @@ struct TilemapPrivate
 			resort();
 			zOrderDirty = false;
 		}
+		// The scene is sorted only right before its walk, and other drawables may still move
+		// their elements after this step: the runs are found while drawing (drawRow).
+		for (size_t i = 0; i < activeZLayers; ++i)
+			zLayers[i]->merged = false;
 		if (!live)
 			showLayers(true);
 		live = true;
@@ -357,12 +367,32 @@ struct TilemapPrivate
 		flashMap.draw(float(flashAlpha[flashIndex]) / 255.f, translation);
 	}
 
-	void drawRow(const ZLayer &layer)
+	// Layers in use that follow each other directly in the scene's list, with no other element
+	// between them, are one run: row lists lie in row order, so the run's quads are one range.
+	void mergeFrom(ZLayer &first)
 	{
-		if (layer.quadCount == 0)
+		first.mergedCount = first.quadCount;
+		const ZLayer *last = &first;
+		for (size_t i = first.slot + 1; i < activeZLayers; ++i)
+		{
+			ZLayer &next = *zLayers[i];
+			if (last->nextInScene() != &next || !next.visible())
+				break;
+			next.merged = true;
+			first.mergedCount += next.quadCount;
+			last = &next;
+		}
+	}
+
+	void drawRow(ZLayer &layer)
+	{
+		if (layer.merged)
+			return;
+		mergeFrom(layer);
+		if (layer.mergedCount == 0)
 			return;
 		bindProgram();
-		batch.draw(layer.firstQuad, layer.quadCount);
+		batch.draw(layer.firstQuad, layer.mergedCount);
 	}
 
 	void setSceneArea(const SceneArea &area)
@@ -370,6 +400,8 @@ struct TilemapPrivate
 		sceneArea = area;
 		scrollDirty = true;
 	}
+
+	void watchTable(Table *&stored, sigc::connection &connection, Table *table);
 
 	void connectAutotile(size_t i)
 	{
@@ -441,29 +473,31 @@ void Tilemap::setTileset(Bitmap *bitmap)
 	p->tilesetConnection = bitmap->changed.connect([this] { p->tilesetChanged = true; });
 }
 
+// Nil only stores: the old table stays connected and the buffers keep the last rebuild until
+// something else marks them (a nil map hides the layers at the next frame; a nil priority table
+// makes every tile ground only at the next rebuild).
+void TilemapPrivate::watchTable(Table *&stored, sigc::connection &connection, Table *table)
+{
+	stored = table;
+	if (!table)
+		return;
+	tilesDirty = true;
+	connection.disconnect();
+	connection = table->changed.connect([this] { tilesDirty = true; });
+}
+
 void Tilemap::setMapData(Table *table)
 {
 	checkDisposed();
-	if (table == p->mapData)
-		return;
-	p->mapData = table;
-	if (!table)
-		return;
-	p->tilesDirty = true;
-	p->mapConnection.disconnect();
-	p->mapConnection = table->changed.connect([this] { p->tilesDirty = true; });
+	if (table != p->mapData)
+		p->watchTable(p->mapData, p->mapConnection, table);
 }
 
 void Tilemap::setPriorities(Table *table)
 {
 	checkDisposed();
-	if (table == p->priorities)
-		return;
-	p->priorities = table;
-	p->tilesDirty = true;
-	p->prioritiesConnection.disconnect();
-	if (table)
-		p->prioritiesConnection = table->changed.connect([this] { p->tilesDirty = true; });
+	if (table != p->priorities)
+		p->watchTable(p->priorities, p->prioritiesConnection, table);
 }
 
 void Tilemap::setFlashData(Table *table)

@@ -96,8 +96,27 @@ sprite.dispose
 end
 priorities[384 + 9] = 5
 check_equal(rgb_of(tile_color(1, 1)), screen_at(140, 80), 'priority 5 draws')
+# Nil only stores: the tall tile (z 256) stays over a sprite until the next rebuild, also after
+# the old table is collected.
+under = Sprite.new
+under.bitmap = sprite_bitmap
+under.x, under.y, under.z = 128, 64, 200
+check_equal(rgb_of(tile_color(1, 1)), screen_at(140, 80), 'the tall tile covers a sprite at z 200')
 tilemap.priorities = nil
+check_equal(nil, tilemap.priorities)
+priorities = nil
+GC.start
+check_equal(rgb_of(tile_color(1, 1)), screen_at(140, 80), 'priorities = nil keeps the last picture')
+map[0, 0, 2] = 0
+check_equal([255, 255, 255], screen_at(140, 80), 'the next map change makes every tile ground')
+under.dispose
 map[4, 2, 1] = 0
+# A nil map hides the map at the next frame; the same table brings it back.
+tilemap.map_data = nil
+check_equal(nil, tilemap.map_data)
+check_equal([0, 0, 0], screen_at(16, 16), 'map_data = nil hides the map')
+tilemap.map_data = map
+check_equal(rgb_of(tile_color(0, 0)), screen_at(16, 16), 'and the map comes back')
 
 # Autotiles: four frames, 96 pixels apart, of distinct colours; pattern 47 shows frame f's top-left
 # 32 x 32 block.

@@ -1,0 +1,1 @@
+../../support/InputEvents.rb
