@@ -237,6 +237,42 @@ TEST_F(VideoClips, DamagedFramesEndPlayback)
 	EXPECT_LT(run.frames.size(), 30u);
 }
 
+// A key frame that claims another size than the track's (the decoder would allocate for the
+// claim) ends the video before it is decoded, with one log line and no frame.
+TEST_F(VideoClips, KeyFrameOfAnotherSizeEndsPlayback)
+{
+	CLIP(clip, "vp8_vorbis");
+	// The VP8 start code of the first key frame; its width and height follow, 14 bits each.
+	const size_t code = clip.find("\x9d\x01\x2a");
+	ASSERT_NE(code, std::string::npos);
+	const struct
+	{
+		const char *label;
+		int width, height;
+	} cases[] = {{"huge", 16383, 16383}, {"smaller", 32, 24}, {"wider", 65, 48}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		std::string bytes = clip;
+		bytes[code + 3] = char(c.width & 0xff);
+		bytes[code + 4] = char(c.width >> 8);
+		bytes[code + 5] = char(c.height & 0xff);
+		bytes[code + 6] = char(c.height >> 8);
+		Stream stream(bytes);
+		VideoPlayer player;
+		ASSERT_EQ(player.load(stream.ops, 0, false), 0);
+		testing::internal::CaptureStdout();
+		Playback run = play(player, 30, 90);
+		const std::string log = testing::internal::GetCapturedStdout();
+		EXPECT_TRUE(run.finished);
+		EXPECT_TRUE(run.frames.empty());
+		EXPECT_LT(run.endTime, 0.1);
+		const std::string line = "[Video] Playback ends early: VP8 frame at 0.000000 s is " + std::to_string(c.width) +
+		                         "x" + std::to_string(c.height) + ", the track 64x48 \n";
+		EXPECT_EQ(log, line);
+	}
+}
+
 TEST_F(VideoClips, FilesThatAreNotWebMDoNotLoad)
 {
 	CLIP(whole, "vp8_vorbis");
