@@ -398,10 +398,12 @@ TEST_F(Process, StopRequestsDuringAMovieEndTheGame)
 	const char *once = "Graphics.play_movie('Movies/long')\nloop { Graphics.update }\n";
 	const char *looped = "loop { Graphics.play_movie('Movies/long') }\n";
 	const char *unskippable = "Graphics.play_movie('Movies/long', 64, 48, 'Long', false)\nloop { Graphics.update }\n";
+	const char *unskippableLooped = "loop { Graphics.play_movie('Movies/long', 64, 48, 'Long', false) }\n";
 	const Case cases[] = {
 	    {"SIGTERM once", SIGTERM, once, 0},       {"SIGHUP once", SIGHUP, once, 0},
 	    {"SIGTERM looped", SIGTERM, looped, 0},   {"SIGHUP looped", SIGHUP, looped, 0},
 	    {"SIGINT looped", SIGINT, looped, 0},     {"SIGTERM unskippable", SIGTERM, unskippable, 2},
+	    {"SIGHUP unskippable looped", SIGHUP, unskippableLooped, 2},
 	};
 	signalAfterTextMs = 1000;
 	for (const Case &c : cases) {
