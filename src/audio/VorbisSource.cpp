@@ -1,6 +1,6 @@
 #include "audio/VorbisSource.h"
 
-#include "audio/decoder/OggCallbacks.h"
+#include "audio/decoder/OggOpen.h"
 #include "core/Exception.h"
 
 #include <SDL_endian.h>
@@ -19,7 +19,7 @@ constexpr int MaxHolesInARow = 64;
 
 VorbisSource::VorbisSource(SDL_RWops *stream, bool looped) : stream(stream), looped(looped)
 {
-	if (ov_open_callbacks(stream, &file, nullptr, 0, rwopsOggCallbacks) != 0) {
+	if (openOggVorbis(stream, &file) != 0) {
 		SDL_RWclose(stream);
 		throw Exception(Exception::ZEPHError, "Vorbisfile: Cannot read ogg file");
 	}

@@ -421,7 +421,9 @@ void EventPump::run(ThreadBridge &b)
 			break;
 		}
 		l.handle(e);
-		if (movieRequest.load(std::memory_order_acquire))
+		// Once the game is to end, a movie asked for meanwhile is not shown: the render thread
+		// stops waiting for it at the terminate request.
+		if (l.running && movieRequest.load(std::memory_order_acquire))
 			serveMovie();
 	}
 }

@@ -144,7 +144,9 @@ bool MoviePlayer::play(bool skippable)
 			const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
 			if (skippable && (quit || escape))
 				end = true;
-			else if (quit)
+			// A quit request (a signal, the last window closed) is the game's end, not only the
+			// movie's: it goes back to the event loop even when it also skipped the movie.
+			if (e.type == SDL_QUIT || (quit && !skippable))
 				quitSeen = true;
 		}
 
@@ -172,7 +174,7 @@ bool MoviePlayer::play(bool skippable)
 		step = float(now - last) / 1000.0f;
 		last = now;
 	}
-	return quitSeen && !skippable;
+	return quitSeen;
 }
 
 void MoviePlayer::close()

@@ -30,9 +30,9 @@ public:
 	// `stream` stays the caller's and open until `close`. False when the file cannot be played or
 	// the window cannot be made; a missing sound device only makes the movie silent.
 	bool open(SDL_RWops *stream, int width, int height, const char *title);
-	// Plays until the movie ends, or, when skippable, Escape or a quit request ends it. Returns
-	// true when a quit request came during a movie that could not be skipped: it is the caller's
-	// to pass on.
+	// Plays until the movie ends, or, when skippable, Escape, a window's close or a quit request
+	// ends it. Returns true when a quit request came (or, in a movie that could not be skipped, a
+	// window's close): it is the caller's to pass on.
 	bool play(bool skippable);
 	void close();
 

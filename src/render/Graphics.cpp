@@ -518,10 +518,14 @@ void Graphics::presentUntil(const std::atomic<bool> &done, bool checkReset)
 
 void Graphics::playMovie(const char *file, int width, int height, const char *title, bool skippable)
 {
+	// Like the message box, the movie is a check point: a game that plays movies in a loop would
+	// otherwise never reach another one once the game is asked to end.
+	g_state->pollTerminate();
 	std::string shownTitle = title ? title : p->bridge.title();
 	p->pump().requestMovie(file, width, height, shownTitle, skippable);
 	while (!p->pump().movieDone() && !p->bridge.terminateRequest)
 		SDL_Delay(50);
+	g_state->pollTerminate();
 }
 
 void Graphics::addShader(const char *name, const char *vertexCode, const char *fragmentCode, const CustomBlend &blend)

@@ -3,6 +3,7 @@
 #include "render/Quad.h"
 
 #include <algorithm>
+#include <cstdint>
 
 int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { return Quad::setRects(out, toRectF(tex), toRectF(pos)); }
 
@@ -11,6 +12,17 @@ int tileCount(int tileSize, int length)
 	if (tileSize <= 0 || length <= 0)
 		return 0;
 	return length / tileSize + (length % tileSize != 0 ? 1 : 0);
+}
+
+TileSpan tilesWithin(int tileSize, int start, int length, int from, int to)
+{
+	const int64_t lo = std::max<int64_t>(int64_t(from) - start, 0);
+	const int64_t hi = std::min<int64_t>(int64_t(to) - start, length);
+	if (tileSize <= 0 || hi <= lo)
+		return {start, 0};
+	const int64_t first = lo / tileSize * tileSize;
+	const int64_t end = std::min<int64_t>((hi + tileSize - 1) / tileSize * tileSize, length);
+	return {int(start + first), int(end - first)};
 }
 
 int tileQuadCount(int tileWidth, int tileHeight, int areaWidth, int areaHeight)

@@ -16,6 +16,15 @@ int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos);
 int tileCount(int tileSize, int length);
 int tileQuadCount(int tileWidth, int tileHeight, int areaWidth, int areaHeight);
 
+// The tiles of a run of `tileSize` from `start` over `length` that reach into [from, to), on the
+// run's own grid (the last one cut where the run ends): where they begin and what they cover.
+struct TileSpan
+{
+	int start = 0;
+	int length = 0;
+};
+TileSpan tilesWithin(int tileSize, int start, int length, int from, int to);
+
 // `source` repeated rightwards from (x, y) over `width`; the last tile is cut, not scaled.
 int buildTileRow(const IntRect &source, int width, int x, int y, Vertex *out);
 // The same downwards over `height`.

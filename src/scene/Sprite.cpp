@@ -40,6 +40,11 @@ struct Level
 
 RectF rectF(float x, float y, float w, float h) { return RectF{x, y, w, h}; }
 
+// The most strips a waving sprite is cut into: 8-row strips of a sprite as tall as the largest
+// screen stay far below it. The rows are counted up to a limit that 64-bit steps can take.
+constexpr int64_t MaxWaveStrips = 16384;
+constexpr double MaxWaveRows = 1e15;
+
 // A sprite's weak self: cleared when the sprite is disposed or destroyed, so parents and children
 // that still name it see it gone instead of reading freed state.
 using SpriteLink = std::shared_ptr<Sprite *>;
@@ -291,16 +296,19 @@ struct SpritePrivate
 		}
 		else if (zy != 0 && H > 0)
 		{
-			// Strips of 8 screen rows, aligned to the screen's rows.
-			const int T = int(H * zy);
-			int e = int(transform.position.y) % 8;
+			// Strips of 8 screen rows, aligned to the screen's rows. A sprite zoomed taller than
+			// any screen gets taller strips (still a multiple of 8 rows), so that the number of
+			// quads stays bounded.
+			const int64_t T = int64_t(std::min(double(H) * zy, MaxWaveRows));
+			const int64_t S = 8 * std::max<int64_t>(1, (T + 8 * MaxWaveStrips - 1) / (8 * MaxWaveStrips));
+			int64_t e = int64_t(std::fmod(transform.position.y, 8.f));
 			if (e < 0)
 				e += 8;
 			e = std::min(e, T);
 			const float phase = wavePhase * 3.1415927f / 180.f;
 			// A wave length of 0 would divide by zero: every row then shares the one offset.
 			const float length = waveLength != 0 ? float(waveLength) : INFINITY;
-			auto strip = [&](int row, int rows) {
+			auto strip = [&](int64_t row, int64_t rows) {
 				const float d = float(A) * std::sin(float(row) / length * 6.2831855f + phase);
 				const float ty = float(row) / zy, th = float(rows) / zy;
 				const Vec2 cols = texColumns(texRect.x, W);
@@ -308,11 +316,11 @@ struct SpritePrivate
 			};
 			if (e > 0)
 				strip(0, e);
-			const int f = T - e;
-			for (int i = 0; i < f / 8; ++i)
-				strip(e + 8 * i, 8);
-			if (f % 8 > 0)
-				strip(e + 8 * (f / 8), f % 8);
+			const int64_t f = T - e;
+			for (int64_t i = 0; i < f / S; ++i)
+				strip(e + S * i, S);
+			if (f % S > 0)
+				strip(e + S * (f / S), f % S);
 		}
 		waveBatch->resize(quads);
 		waveBatch->upload();

@@ -189,3 +189,36 @@ TEST(StreamOpenHandler, RefusesMoreThanTwoChannels)
 		delete handler.result;
 	}
 }
+
+// Files of several links: a good one opens with both of them counted; one whose second link is
+// damaged is refused by the effect decoder and the music source alike (the sanitizer build
+// catches what an open that failed inside the Vorbis library would lose).
+TEST(StreamOpenHandler, ChainedOggFiles)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("a.ogg", 0.5, 440));
+	ASSERT_TRUE(game.ogg("b.ogg", 0.5, 880));
+	game.dir().write("chained.ogg", readBytes(game.path("a.ogg")) + readBytes(game.path("b.ogg")));
+	const char *source = getenv("ZEPH_SOURCE_DIR");
+	ASSERT_TRUE(source);
+	game.dir().write("damaged.ogg", readBytes(std::string(source) + "/tests/games/audio_hostile/Audio/SE/open_fails.ogg"));
+	game.mount();
+
+	auto sample = openFile(game.path("chained.ogg"));
+	ASSERT_TRUE(sample) << soundDecoderError();
+	EXPECT_EQ(44100, sample->frames());
+	EXPECT_GE(sample->decodeAll(), 22050u * 4);
+	EXPECT_FALSE(openFile(game.path("damaged.ogg")));
+
+	for (const char *name : {"chained", "damaged"}) {
+		SDL_RWops storage;
+		ALStreamOpenHandler handler(&storage, false);
+		game.fs().openWithHandler(handler, name);
+		std::unique_ptr<ALDataSource> opened(handler.result);
+		EXPECT_EQ(std::string(name) == "chained", opened != nullptr) << name << ": " << handler.error;
+		if (!opened) {
+			EXPECT_STREQ("Vorbisfile: Cannot read ogg file", handler.error);
+		}
+	}
+}

@@ -1,4 +1,6 @@
 // Runs the real executable in a temporary game folder, headless.
+#include "support/VideoFixtures.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -81,13 +83,20 @@ protected:
 		const auto start = clock::now();
 		auto signalled = start;
 		bool sent = false;
+		auto textSeen = start;
+		bool seen = false;
 		int status = 0;
 		for (;;) {
 			const pid_t w = waitpid(pid, &status, WNOHANG);
 			if (w == pid)
 				break;
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs && outputHas(outFile, waitFor)) {
+			if (!seen && outputHas(outFile, waitFor)) {
+				seen = true;
+				textSeen = clock::now();
+			}
+			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs && seen &&
+			    clock::now() - textSeen >= std::chrono::milliseconds(signalAfterTextMs)) {
 				r.aliveAtSignal = true; // waitpid above saw it still running
 				kill(pid, stopSignal);
 				signalled = clock::now();
@@ -154,6 +163,8 @@ protected:
 	std::string binary;
 	fs::path dir;
 	int stopSignal = SIGTERM;
+	// How long the signal waits after the awaited text has shown up.
+	int signalAfterTextMs = 0;
 };
 
 TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
@@ -408,6 +419,49 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 		EXPECT_LT(r.stopSeconds, 1.0);
 		EXPECT_EQ(r.out.find("SignalException"), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("did not stop in time") == std::string::npos, c.polite) << r.out;
+	}
+}
+
+// A stop request while Graphics.play_movie runs ends the game once the movie is over: a skippable
+// movie ends at once, one that cannot be skipped plays to its end, and a game that plays movies
+// in a loop ends as well.
+TEST_F(Process, StopRequestsDuringAMovieEndTheGame)
+{
+	WebmClip clip;
+	clip.seconds = 3;
+	clip.sound = true;
+	fs::create_directories(dir / "Movies");
+	ASSERT_TRUE(makeWebm(clip, (dir / "Movies/long.webm").string()));
+	struct Case
+	{
+		const char *name;
+		int signal;
+		const char *script;
+		double movieLeft; // seconds of movie that still play after the signal
+	};
+	const char *once = "Graphics.play_movie('Movies/long')\nloop { Graphics.update }\n";
+	const char *looped = "loop { Graphics.play_movie('Movies/long') }\n";
+	const char *unskippable = "Graphics.play_movie('Movies/long', 64, 48, 'Long', false)\nloop { Graphics.update }\n";
+	const char *unskippableLooped = "loop { Graphics.play_movie('Movies/long', 64, 48, 'Long', false) }\n";
+	const Case cases[] = {
+	    {"SIGTERM once", SIGTERM, once, 0},       {"SIGHUP once", SIGHUP, once, 0},
+	    {"SIGTERM looped", SIGTERM, looped, 0},   {"SIGHUP looped", SIGHUP, looped, 0},
+	    {"SIGINT looped", SIGINT, looped, 0},     {"SIGTERM unskippable", SIGTERM, unskippable, 2},
+	    {"SIGHUP unskippable looped", SIGHUP, unskippableLooped, 2},
+	};
+	signalAfterTextMs = 1000;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		writeGame("[Game]\n", std::string("puts 'script running'\n$stdout.flush\n") + c.script);
+		stopSignal = c.signal;
+		const RunResult r = run(0, {}, "script running");
+		ASSERT_TRUE(r.exited) << r.out;
+		EXPECT_EQ(r.status, 0) << r.out;
+		EXPECT_TRUE(r.aliveAtSignal) << r.out;
+		EXPECT_GT(r.stopSeconds, c.movieLeft * 0.75);
+		EXPECT_LT(r.stopSeconds, c.movieLeft + 1.0);
+		EXPECT_EQ(r.out.find("did not stop in time"), std::string::npos) << r.out;
+		EXPECT_EQ(r.out.find("SignalException"), std::string::npos) << r.out;
 	}
 }
 

@@ -1,6 +1,6 @@
 #include "audio/decoder/SoundDecoder.h"
 
-#include "audio/decoder/OggCallbacks.h"
+#include "audio/decoder/OggOpen.h"
 
 #include <SDL_endian.h>
 #include <sndfile.h>
@@ -11,24 +11,6 @@
 #include <cstring>
 #include <string>
 #include <strings.h>
-
-namespace
-{
-size_t oggRead(void *ptr, size_t size, size_t count, void *user)
-{
-	return SDL_RWread(static_cast<SDL_RWops *>(user), ptr, size, count);
-}
-
-int oggSeek(void *user, ogg_int64_t offset, int whence)
-{
-	const int sdlWhence = whence == SEEK_CUR ? RW_SEEK_CUR : whence == SEEK_END ? RW_SEEK_END : RW_SEEK_SET;
-	return SDL_RWseek(static_cast<SDL_RWops *>(user), offset, sdlWhence) < 0 ? -1 : 0;
-}
-
-long oggTell(void *user) { return static_cast<long>(SDL_RWtell(static_cast<SDL_RWops *>(user))); }
-} // namespace
-
-const ov_callbacks rwopsOggCallbacks = {oggRead, oggSeek, nullptr, oggTell};
 
 namespace
 {
@@ -159,8 +141,7 @@ struct VorbisReader : Reader
 
 	bool open(SDL_RWops *stream)
 	{
-		SDL_RWseek(stream, 0, RW_SEEK_SET);
-		if (ov_open_callbacks(stream, &file, nullptr, 0, rwopsOggCallbacks) != 0) {
+		if (openOggVorbis(stream, &file) != 0) {
 			lastError = "Vorbisfile: Cannot read ogg file";
 			return false;
 		}

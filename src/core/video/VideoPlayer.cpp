@@ -42,6 +42,8 @@ constexpr double MaxFrameGap = 60;
 
 const char *codecName(VideoCodec codec) { return codec == VideoCodec::VP9 ? "VP9" : "VP8"; }
 
+vpx_codec_iface_t *decoderFor(VideoCodec codec) { return codec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx(); }
+
 } // namespace
 
 struct VideoPlayer::Private
@@ -186,8 +188,34 @@ struct VideoPlayer::Private
 		return abort;
 	}
 
+	// The decoder allocates for whatever size a key frame states, so a frame that claims another
+	// size than the track's is refused before it is decoded; a size change that only the decoded
+	// picture shows (a VP9 inter frame) is refused after.
+	bool sizeMatches(int width, int height, double time, std::string &failure) const
+	{
+		if (width == info.width && height == info.height)
+			return true;
+		failure = std::string(codecName(stream_.videoCodec)) + " frame at " + std::to_string(time) + " s is " +
+		          std::to_string(width) + "x" + std::to_string(height) + ", the track " + std::to_string(info.width) +
+		          "x" + std::to_string(info.height);
+		return false;
+	}
+
+	bool declaredSizeMatches(const Packet &packet, double time, std::string &failure) const
+	{
+		vpx_codec_stream_info_t declared {};
+		declared.sz = sizeof(declared);
+		if (vpx_codec_peek_stream_info(decoderFor(stream_.videoCodec), packet.data, unsigned(packet.size), &declared) != VPX_CODEC_OK)
+			return true; // the decoder gives the reason
+		if (declared.w == 0 && declared.h == 0)
+			return true; // no size in this frame's header
+		return sizeMatches(int(declared.w), int(declared.h), time, failure);
+	}
+
 	bool decode(const Packet &packet, double time, double frameSeconds, std::string &failure)
 	{
+		if (!declaredSizeMatches(packet, time, failure))
+			return false;
 		if (vpx_codec_decode(&codec, packet.data, unsigned(packet.size), nullptr, 0) != VPX_CODEC_OK)
 		{
 			const char *detail = vpx_codec_error_detail(&codec);
@@ -203,6 +231,8 @@ struct VideoPlayer::Private
 				failure = "frames of pixel format " + std::to_string(int(image->fmt)) + " cannot be shown";
 				return false;
 			}
+			if (!sizeMatches(int(image->d_w), int(image->d_h), time, failure))
+				return false;
 			noteConversion(*image);
 			I420Frame *target = takeSpare();
 			if (!target)
@@ -269,8 +299,7 @@ int VideoPlayer::load(SDL_RWops *stream, int audioTrack, bool)
 	cfg.threads = unsigned(std::clamp(p->config.decodeThreadsCount, 1, 16));
 	cfg.w = unsigned(s.width);
 	cfg.h = unsigned(s.height);
-	vpx_codec_iface_t *iface = s.videoCodec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx();
-	if (vpx_codec_dec_init(&p->codec, iface, &cfg, 0) != VPX_CODEC_OK)
+	if (vpx_codec_dec_init(&p->codec, decoderFor(s.videoCodec), &cfg, 0) != VPX_CODEC_OK)
 	{
 		LogLine() << "[Video] No" << codecName(s.videoCodec) << "decoder:" << vpx_codec_error(&p->codec);
 		return NoDecoder;

@@ -61,11 +61,13 @@ struct WindowPrivate
 	sigc::connection cursorRectConnection;
 	bool active = true, pause = false;
 	Vec2i sceneOffset;
+	IntRect sceneRect;
 	int x = 0, y = 0, width = 0, height = 0, ox = 0, oy = 0;
 	Level opacity, backOpacity, contentsOpacity;
 
 	bool baseVerticesDirty = true, baseAlphaDirty = true, bakeNeeded = true;
 	QuadBatch base;
+	IntRect tiled; // the part of the window that `base` covers
 	int backgroundQuads = 0;
 	PooledTarget bakeTarget;
 	bool baked = false;
@@ -115,20 +117,43 @@ struct WindowPrivate
 
 	Vertex *quad(QuadBatch &batch, int index) { return batch.vertices.data() + size_t(index) * 4; }
 
+	// A window larger than a texture can be is larger than any target it is drawn into: its tiles
+	// are laid only where it meets the scene within that size (in window coordinates), so their
+	// number stays bounded whatever size a script sets. Any other window is tiled whole.
+	IntRect tiledArea() const
+	{
+		const int most = g_state->glState().maxTextureSize;
+		const IntRect whole{0, 0, width, height};
+		if (width <= most && height <= most)
+			return whole;
+		const Vec2i o = origin();
+		const int64_t left = std::max<int64_t>(sceneRect.x, 0) - o.x, top = std::max<int64_t>(sceneRect.y, 0) - o.y;
+		const int64_t right = std::min<int64_t>(int64_t(sceneRect.x) + sceneRect.width, most) - o.x;
+		const int64_t bottom = std::min<int64_t>(int64_t(sceneRect.y) + sceneRect.height, most) - o.y;
+		const int64_t x0 = std::clamp<int64_t>(left, 0, width), y0 = std::clamp<int64_t>(top, 0, height);
+		const int64_t x1 = std::clamp<int64_t>(right, x0, width), y1 = std::clamp<int64_t>(bottom, y0, height);
+		return IntRect{int(x0), int(y0), int(x1 - x0), int(y1 - y0)};
+	}
+
 	void rebuildBase()
 	{
 		const int w = width, h = height;
-		backgroundQuads = stretch ? 1 : tileQuadCount(128, 128, w - 4, h - 4);
-		base.resize(backgroundQuads + 2 * tileCount(32, w - 16) + 2 * tileCount(32, h - 16) + 4);
+		tiled = tiledArea();
+		const int tx0 = tiled.x, tx1 = tiled.x + tiled.width, ty0 = tiled.y, ty1 = tiled.y + tiled.height;
+		const TileSpan backColumns = tilesWithin(128, 2, w - 4, tx0, tx1), backRows = tilesWithin(128, 2, h - 4, ty0, ty1);
+		const TileSpan across = tilesWithin(32, 8, w - 16, tx0, tx1), down = tilesWithin(32, 8, h - 16, ty0, ty1);
+		backgroundQuads = stretch ? 1 : tileQuadCount(128, 128, backColumns.length, backRows.length);
+		base.resize(backgroundQuads + 2 * tileCount(32, across.length) + 2 * tileCount(32, down.length) + 4);
 		int n = 0;
 		if (stretch)
 			n += setQuad(quad(base, 0), Background, IntRect{2, 2, std::max(w - 4, 0), std::max(h - 4, 0)});
 		else
-			n += buildTileArea(Background, IntRect{2, 2, w - 4, h - 4}, quad(base, 0));
-		n += buildTileRow(TopSide, w - 16, 8, 0, quad(base, n));
-		n += buildTileRow(BottomSide, w - 16, 8, h - 16, quad(base, n));
-		n += buildTileColumn(LeftSide, h - 16, 0, 8, quad(base, n));
-		n += buildTileColumn(RightSide, h - 16, w - 16, 8, quad(base, n));
+			n += buildTileArea(Background, IntRect{backColumns.start, backRows.start, backColumns.length, backRows.length},
+			                   quad(base, 0));
+		n += buildTileRow(TopSide, across.length, across.start, 0, quad(base, n));
+		n += buildTileRow(BottomSide, across.length, across.start, h - 16, quad(base, n));
+		n += buildTileColumn(LeftSide, down.length, 0, down.start, quad(base, n));
+		n += buildTileColumn(RightSide, down.length, w - 16, down.start, quad(base, n));
 		n += setQuad(quad(base, n), TopLeft, IntRect{0, 0, 16, 16});
 		n += setQuad(quad(base, n), TopRight, IntRect{w - 16, 0, 16, 16});
 		n += setQuad(quad(base, n), BottomLeft, IntRect{0, h - 16, 16, 16});
@@ -154,6 +179,8 @@ struct WindowPrivate
 	{
 		if (width <= 0 || height <= 0)
 			return;
+		if (tiledArea() != tiled)
+			baseVerticesDirty = true;
 		const bool upload = baseVerticesDirty || baseAlphaDirty;
 		if (baseVerticesDirty)
 		{
@@ -616,7 +643,10 @@ void Window::draw()
 void Window::sceneAreaChanged(const SceneArea &area)
 {
 	if (p)
+	{
 		p->sceneOffset = Vec2i{area.rect.x - area.origin.x, area.rect.y - area.origin.y};
+		p->sceneRect = area.rect;
+	}
 }
 
 void Window::zChanged() { p->controls.setZ(saturatingAdd(zValue, 2)); }

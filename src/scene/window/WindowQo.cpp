@@ -121,10 +121,18 @@ struct WindowQoPrivate
 		baseQuad.setTexPosRect(RectF{0, 0, float(width), h}, RectF{0, (1 - o) * h * 0.5f, float(width), h * o});
 	}
 
+	// The base is only ever drawn through its texture, so a window too large for one gets no
+	// base vertices either: their number grows with the area, without a bound.
+	bool fitsTexture() const
+	{
+		const int most = g_state->glState().maxTextureSize;
+		return width <= most && height <= most;
+	}
+
 	void rebuildBase()
 	{
 		const int w = width, h = height;
-		if (w == 0 || h == 0)
+		if (w == 0 || h == 0 || !fitsTexture())
 		{
 			base.resize(0);
 			patternQuads = frameQuads = 0;
@@ -169,8 +177,7 @@ struct WindowQoPrivate
 	// True when a new texture was made (it then needs a bake).
 	bool ensureBaseTexture()
 	{
-		const int most = g_state->glState().maxTextureSize;
-		tooLarge = width > most || height > most;
+		tooLarge = !fitsTexture();
 		// An empty window keeps no texture, so nothing of its old size can show.
 		if (width == 0 || height == 0 || tooLarge)
 		{

@@ -1,5 +1,5 @@
 // The movie loop on its own: a movie plays to its end, Escape or a quit request skips a skippable
-// movie, and a movie that cannot be skipped plays on and hands the quit request back.
+// movie, a movie that cannot be skipped plays on, and a quit request is handed back either way.
 #include "core/MoviePlayer.h"
 #include "support/TempDir.h"
 #include "support/VideoFixtures.h"
@@ -62,6 +62,7 @@ protected:
 	GameConfig config;
 };
 
+// A quit request (what a signal becomes) skips the movie and still ends the game afterwards.
 TEST_F(MovieLoop, EscapeAndQuitSkipASkippableMovie)
 {
 	auto [took, quit] = playWith(true, SDL_KEYDOWN, SDLK_ESCAPE);
@@ -70,7 +71,7 @@ TEST_F(MovieLoop, EscapeAndQuitSkipASkippableMovie)
 	SDL_RWseek(stream, 0, RW_SEEK_SET);
 	std::tie(took, quit) = playWith(true, SDL_QUIT);
 	EXPECT_LT(took, 0.7);
-	EXPECT_FALSE(quit);
+	EXPECT_TRUE(quit);
 }
 
 TEST_F(MovieLoop, MovieThatCannotBeSkippedPlaysOnAndPassesTheQuitOn)

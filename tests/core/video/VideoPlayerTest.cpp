@@ -3,6 +3,8 @@
 #include "support/VideoFixtures.h"
 
 #include <SDL.h>
+#include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cmath>
 #include <fstream>
@@ -235,6 +237,76 @@ TEST_F(VideoClips, DamagedFramesEndPlayback)
 	Playback run = play(player, 30, 90);
 	EXPECT_TRUE(run.finished);
 	EXPECT_LT(run.frames.size(), 30u);
+}
+
+// Plays `bytes` at 30 frames a second as play() does, with what the player logs in `log`.
+Playback playLogged(const std::string &bytes, std::string &log)
+{
+	Stream stream(bytes);
+	VideoPlayer player;
+	EXPECT_EQ(player.load(stream.ops, 0, false), 0);
+	testing::internal::CaptureStdout();
+	Playback run = play(player, 30, 90);
+	log = testing::internal::GetCapturedStdout();
+	return run;
+}
+
+// A key frame that claims another size than the track's (the decoder would allocate for the
+// claim) ends the video before it is decoded, with one log line and no frame.
+TEST_F(VideoClips, KeyFrameOfAnotherSizeEndsPlayback)
+{
+	CLIP(clip, "vp8_vorbis");
+	// The VP8 start code of the first key frame; its width and height follow, 14 bits each.
+	const size_t code = clip.find("\x9d\x01\x2a");
+	ASSERT_NE(code, std::string::npos);
+	const struct
+	{
+		const char *label;
+		int width, height;
+	} cases[] = {{"huge", 16383, 16383}, {"smaller", 32, 24}, {"wider", 65, 48}};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		std::string bytes = clip;
+		bytes[code + 3] = char(c.width & 0xff);
+		bytes[code + 4] = char(c.width >> 8);
+		bytes[code + 5] = char(c.height & 0xff);
+		bytes[code + 6] = char(c.height >> 8);
+		std::string log;
+		const Playback run = playLogged(bytes, log);
+		EXPECT_TRUE(run.finished);
+		EXPECT_TRUE(run.frames.empty());
+		EXPECT_LT(run.endTime, 0.1);
+		const std::string line = "[Video] Playback ends early: VP8 frame at 0.000000 s is " + std::to_string(c.width) +
+		                         "x" + std::to_string(c.height) + ", the track 64x48 \n";
+		EXPECT_EQ(log, line);
+	}
+}
+
+// A VP9 stream that goes on at another size (two files joined): the frames of the track's size
+// play, the first key frame of the other size ends the video.
+TEST_F(VideoClips, Vp9StreamThatChangesSizeEndsThere)
+{
+	WebmClip first, second;
+	first.codec = second.codec = "libvpx-vp9";
+	first.seconds = second.seconds = 0.5;
+	second.width = 32;
+	second.height = 24;
+	TempDir dir("zeph-video-join");
+	const std::string a = (dir.path() / "a.webm").string(), b = (dir.path() / "b.webm").string();
+	const std::string list = (dir.path() / "list.txt").string(), joined = (dir.path() / "joined.webm").string();
+	ASSERT_TRUE(makeWebm(first, a) && makeWebm(second, b));
+	std::ofstream(list) << "file '" << a << "'\nfile '" << b << "'\n";
+	const std::string join = "ffmpeg -nostdin -v error -y -f concat -safe 0 -i '" + list + "' -c copy '" + joined + "'";
+	ASSERT_EQ(std::system(join.c_str()), 0) << join;
+	std::ifstream in(joined, std::ios::binary);
+	std::string log;
+	const Playback run = playLogged(std::string(std::istreambuf_iterator<char>(in), {}), log);
+	EXPECT_TRUE(run.finished);
+	EXPECT_EQ(run.frames.size(), 15u);
+	EXPECT_EQ(log.rfind("[Video] Playback ends early: VP9 frame at 0.5", 0), 0u) << log;
+	EXPECT_NE(log.find(" s is 32x24, the track 64x48"), std::string::npos) << log;
+	EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST_F(VideoClips, FilesThatAreNotWebMDoNotLoad)

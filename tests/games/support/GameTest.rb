@@ -40,3 +40,15 @@ end
 def finish_test
   File.write(GameTest::RESULT_FILE, "passed #{GameTest.checks} checks\n")
 end
+
+# The process's peak resident memory so far, in kB.
+def peak_memory_kb
+  File.read('/proc/self/status')[/^VmHWM:\s+(\d+)/, 1].to_i
+end
+
+# The seconds the block takes.
+def seconds_of
+  start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
+  yield
+  Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
+end

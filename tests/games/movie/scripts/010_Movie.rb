@@ -1,10 +1,5 @@
 # Graphics.play_movie plays the clip to its end before it returns, with its sound reaching the
 # device; a missing or broken file returns at once.
-def seconds_of
-  start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
-  yield
-  Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
-end
 
 sound = ENV['SDL_DISKAUDIOFILE']
 File.delete(sound) if sound && File.exist?(sound)
