@@ -1,4 +1,6 @@
-#include "render/ImageLoad.h"
+#include "render/image/ImageLoad.h"
+
+#include "filesystem/ForwardRWops.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +67,8 @@ Bytes gif(uint32_t w, uint32_t h, uint32_t frameW = 1, uint32_t frameH = 1)
 	return b;
 }
 
-// A 10x10 screen, an empty first frame with one data block, then a second frame of w x h.
+// A 10x10 screen, an empty first frame with one data block, then a second frame of w x h, which
+// no decoder reaches.
 Bytes gifSecondFrame(uint32_t w, uint32_t h)
 {
 	Bytes b = {'G', 'I', 'F', '8', '9', 'a', 10, 0, 10, 0, 0, 0, 0};
@@ -115,6 +118,30 @@ Bytes tga(uint32_t w, uint32_t h)
 	return b;
 }
 
+// A TGA header of the image type, an identifier and a colour map of `mapEntries` of
+// `mapBits`, and `pixelBits` a pixel, followed by `data`.
+Bytes tgaFile(uint8_t type, uint32_t w, uint32_t h, uint8_t pixelBits, const Bytes &data = {}, uint8_t idLength = 0,
+              uint32_t mapEntries = 0, uint8_t mapBits = 0)
+{
+	Bytes b = tga(w, h);
+	b[0] = idLength;
+	b[1] = mapEntries ? 1 : 0;
+	b[2] = type;
+	putLE16(b, 5, mapEntries);
+	b[7] = mapBits;
+	b[16] = pixelBits;
+	b[17] = 0x20; // top row first
+	b.insert(b.end(), data.begin(), data.end());
+	return b;
+}
+
+// A file whose first bytes are those of another format's signature.
+Bytes withMagic(Bytes b, const char *magic)
+{
+	put(b, 0, magic);
+	return b;
+}
+
 Bytes cut(Bytes b, size_t n)
 {
 	b.resize(n);
@@ -158,16 +185,106 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"bmpCut", cut(bmp(40, 1, 1), 24), "bmp", -1, -1},
                     SizeCase{"gif", gif(65535, 7), "gif", 65535, 7},
                     SizeCase{"gifFrame", gif(55, 0, 65535, 65535), "gif", 65537, 65535},
-                    SizeCase{"gifSecondFrame", gifSecondFrame(40000, 3), "gif", 40000, 10},
+                    SizeCase{"gifSecondFrame", gifSecondFrame(40000, 3), "gif", 10, 10},
                     SizeCase{"jpeg", jpeg(4000, 3000), "jpg", 4000, 3000},
                     SizeCase{"jpegProg", jpeg(20, 10, 0xC2), "jpg", 20, 10},
                     SizeCase{"jpegCut", cut(jpeg(20, 10), 30), "jpg", -1, -1},
                     SizeCase{"webp", webpX(20000, 3), "webp", 20000, 3},
                     SizeCase{"tga", tga(100, 200), "TGA", 100, 200},
                     SizeCase{"tgaNoHint", tga(100, 200), "png", -1, -1},
+                    SizeCase{"tgaJpegMagic", withMagic(tga(32000, 16000), "\xFF\xD8"), "tga", 32000, 16000},
+                    SizeCase{"tgaBmpMagic", bmp(40, 30, 20), "tga", 30, 40},
                     SizeCase{"garbage", Bytes(64, 0x41), "png", -1, -1},
                     SizeCase{"empty", Bytes(), "png", -1, -1}),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.label); });
+
+struct LeastCase
+{
+	const char *label;
+	Bytes header;
+	int64_t least; // -1: none
+};
+
+class LeastTgaFileSize : public testing::TestWithParam<LeastCase>
+{
+};
+
+TEST_P(LeastTgaFileSize, CountsWhatTheDecoderReads)
+{
+	const LeastCase &c = GetParam();
+	const auto least = leastTgaFileSize(c.header.data(), c.header.size());
+	if (c.least < 0)
+		EXPECT_FALSE(least.has_value());
+	else
+		EXPECT_EQ(least, c.least);
+}
+
+// Plain pixels take all their bytes; run-length ones a packet of 1 + bytes a pixel for every
+// 128 pixels, rounded up; the identifier and colour map come first. Types the decoder refuses,
+// and cut headers, promise nothing.
+INSTANTIATE_TEST_SUITE_P(
+    Headers, LeastTgaFileSize,
+    testing::Values(LeastCase{"rgb24", tgaFile(2, 10, 3, 24), 18 + 90},
+                    LeastCase{"rgb16", tgaFile(2, 10, 3, 16), 18 + 60},
+                    LeastCase{"rle4k", tgaFile(10, 4096, 4096, 8), 18 + 131072 * 2},
+                    LeastCase{"rle32", tgaFile(10, 129, 1, 32), 18 + 2 * 5},
+                    LeastCase{"rleGrey", tgaFile(11, 128, 2, 8), 18 + 2 * 2},
+                    LeastCase{"mapAndId", tgaFile(1, 2, 2, 8, {}, 5, 256, 24), 18 + 5 + 768 + 4},
+                    LeastCase{"mapOf15", tgaFile(9, 2, 2, 8, {}, 0, 3, 15), 18 + 6 + 2},
+                    LeastCase{"empty", tgaFile(2, 0, 7, 24), 18},
+                    LeastCase{"badType", tgaFile(4, 10, 10, 24), -1},
+                    LeastCase{"cut", cut(tgaFile(2, 10, 3, 24), 17), -1}),
+    [](const testing::TestParamInfo<LeastCase> &info) { return std::string(info.param.label); });
+
+// Through a game stream, which gives zeros where a read finds no more data.
+SDL_Surface *loadGameFile(const Bytes &file, const char *ext, std::string &error)
+{
+	SDL_RWops ops;
+	ForwardRWops::fill(ops, SDL_RWFromConstMem(file.data(), int(file.size())), false);
+	bool tooLarge = false;
+	SDL_ClearError();
+	SDL_Surface *surface = loadImage(ops, ext, 16384, tooLarge);
+	error = SDL_GetError();
+	SDL_RWclose(&ops);
+	return surface;
+}
+
+TEST(LoadImage, TgaShorterThanItsPixelsIsRefusedBeforeDecoding)
+{
+	// 4x4 of 3 bytes, one byte short; the run-length form of the repro files: 4096 x 4096 without
+	// any packet.
+	const Bytes plain = tgaFile(2, 4, 4, 24, Bytes(47, 0x80));
+	std::string error;
+	EXPECT_EQ(loadGameFile(plain, "tga", error), nullptr);
+	EXPECT_EQ(error, "TGA file of 65 bytes, too short for its pixels (66 bytes at least)");
+	EXPECT_EQ(loadGameFile(tgaFile(10, 4096, 4096, 8), "tga", error), nullptr);
+	EXPECT_EQ(error, "TGA file of 18 bytes, too short for its pixels (262162 bytes at least)");
+
+	Bytes whole = plain;
+	whole.push_back(0x80);
+	SDL_Surface *surface = loadGameFile(whole, "tga", error);
+	ASSERT_NE(surface, nullptr) << error;
+	EXPECT_EQ(surface->w, 4);
+	SDL_FreeSurface(surface);
+}
+
+TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
+{
+	// 256 grey pixels a row, run-length coded in the least bytes possible: two runs of 128 fill
+	// the row; two packets of one pixel each leave the decoder reading on past the end.
+	const Bytes runs = tgaFile(11, 256, 1, 8, {0xFF, 7, 0xFF, 9});
+	const Bytes singles = tgaFile(11, 256, 1, 8, {0x00, 7, 0x00, 9});
+	std::string error;
+	SDL_Surface *surface = loadGameFile(runs, "tga", error);
+	ASSERT_NE(surface, nullptr) << error;
+	const uint8_t *pixels = static_cast<const uint8_t *>(surface->pixels);
+	EXPECT_EQ(pixels[0], 7);
+	EXPECT_EQ(pixels[4 * 255], 9);
+	SDL_FreeSurface(surface);
+
+	EXPECT_EQ(loadGameFile(singles, "tga", error), nullptr);
+	EXPECT_EQ(error, "TGA image whose data ends before its pixels");
+}
 
 // A forged XCF file as the fuzzer found it: a canvas of about 200 million pixels a side, which
 // the image library's decoder would have allocated.
@@ -200,34 +317,36 @@ Bytes hexBytes(const char *hex)
 }
 
 // As the fuzzer found it, with a 10x10 screen: an empty first frame whose data claims a block of
-// 212 bytes, after which the decoder reads on into a frame of 57608 x 33736 (1.9 GB of pixels)
-// that no walk of the blocks meets.
-TEST(LoadImage, GifFrameFoundByReadingOnIsRefusedBeforeItIsMade)
+// 212 bytes, after which the image library's decoder read on into a frame of 57608 x 33736 (1.9
+// GB of pixels). Only the first image is read now, and that one has no area.
+TEST(LoadImage, GifIsReadNoFurtherThanItsFirstImage)
 {
 	const Bytes gif = hexBytes("4749463839610a000a000000002c00000002000000000000d4000000000000002cfffd621008e1c88300"
 	                           "001a0a1aae406002");
-	bool tooLarge = false, decoded = true;
-	// The decoder puts its own text over the stream's ("couldn't read ..."); the flag tells, and
-	// the memory high-water mark shows that the frame was never made (decoded and refused only
-	// afterwards, its pixels would have taken 1.9 GB).
+	bool tooLarge = true, decoded = true;
 	rusage before{}, after{};
 	getrusage(RUSAGE_SELF, &before);
-	loadError(gif, tooLarge, decoded);
+	EXPECT_EQ(loadError(gif, tooLarge, decoded), "GIF image without pixels");
 	getrusage(RUSAGE_SELF, &after);
-	EXPECT_TRUE(tooLarge);
 	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+	EXPECT_FALSE(tooLarge);
 	EXPECT_FALSE(decoded);
 }
 
-TEST(LoadImage, GifWithAnEmptyScreenIsRefused)
+// The logical screen is only the canvas of an animation; the first image is what is decoded.
+TEST(LoadImage, GifWithAnEmptyScreenShowsItsImage)
 {
-	Bytes gif = hexBytes("4749463839610a000a000000002c000000000100010000020244010000003b");
-	Bytes empty = gif;
-	empty[6] = 0, empty[7] = 0;
-	bool tooLarge = true, decoded = true;
-	EXPECT_EQ(loadError(empty, tooLarge, decoded), "GIF with an empty logical screen");
-	EXPECT_FALSE(decoded);
-	EXPECT_FALSE(tooLarge);
+	const Bytes gif = hexBytes("47494638396100000000800000ff00000000002c000000000100010000020244010000003b");
+	SDL_RWops *ops = SDL_RWFromConstMem(gif.data(), int(gif.size()));
+	bool tooLarge = true;
+	SDL_Surface *surface = loadImage(*ops, "gif", 16384, tooLarge);
+	SDL_RWclose(ops);
+	ASSERT_NE(surface, nullptr) << SDL_GetError();
+	EXPECT_EQ(surface->w, 1);
+	EXPECT_EQ(surface->h, 1);
+	// Index 0 of the table: red.
+	EXPECT_EQ(*static_cast<const uint32_t *>(surface->pixels), SDL_MapRGBA(surface->format, 255, 0, 0, 255));
+	SDL_FreeSurface(surface);
 }
 
 TEST(LoadImage, RefusesXcfFilesWithoutDecoding)
