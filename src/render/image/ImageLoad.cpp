@@ -1,6 +1,7 @@
 #include "render/image/ImageLoad.h"
 
 #include "render/TextRaster.h"
+#include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
 
 #include <SDL_image.h>
@@ -54,7 +55,9 @@ const Decoder BySignature[] = {
     {"BMP", IMG_isBMP, IMG_LoadBMP_RW, EndReads::Never},
     {"GIF", IMG_isGIF, nullptr, EndReads::Never, Route::Giflib},
     {"JPG", IMG_isJPG, IMG_LoadJPG_RW, EndReads::LastBlock},
-    {"LBM", IMG_isLBM, IMG_LoadLBM_RW, EndReads::Never},
+    // Amiga IFF: the decoder writes out of its buffers for plane counts of 14 and more, and for
+    // 24 planes with a colour map.
+    {"LBM", IMG_isLBM, nullptr, EndReads::Never, Route::Refused, "IFF ILBM images are not loaded"},
     {"PCX", IMG_isPCX, IMG_LoadPCX_RW, EndReads::Never},
     {"PNG", IMG_isPNG, IMG_LoadPNG_RW, EndReads::Never},
     {"PNM", IMG_isPNM, IMG_LoadPNM_RW, EndReads::Never},
@@ -123,13 +126,24 @@ SDL_RWops watchingStream(EndWatch &watch)
 	return ops;
 }
 
-// Runs the decoder; an image it made after reading beyond the data is refused.
+// Runs the decoder, with no allocation beyond what an image within the limit takes. An image it
+// made after an allocation was refused, or after reading beyond the data, is refused.
 SDL_Surface *decode(const Decoder &decoder, SDL_RWops &ops, int maxSize, bool &tooLarge)
 {
 	EndWatch watch{&ops, decoder.endReads};
 	SDL_RWops watched = watchingStream(watch);
-	SDL_Surface *surface =
-	    decoder.route == Route::Giflib ? decodeGif(watched, maxSize, tooLarge) : decoder.load(&watched);
+	SDL_Surface *surface;
+	{
+		AllocationLimit limit(AllocationLimit::forImages(maxSize));
+		surface = decoder.route == Route::Giflib ? decodeGif(watched, maxSize, tooLarge) : decoder.load(&watched);
+		if (limit.exceeded())
+		{
+			SDL_FreeSurface(surface);
+			tooLarge = true;
+			IMG_SetError("%s image that asks for more memory than its size limit allows", decoder.name);
+			return nullptr;
+		}
+	}
 	if (surface && watch.pastTheEnd)
 	{
 		SDL_FreeSurface(surface);

@@ -1,6 +1,9 @@
 #include "render/image/ImageLoad.h"
 
 #include "filesystem/ForwardRWops.h"
+#include "render/image/AllocationLimit.h"
+
+#include <SDL_stdinc.h>
 
 #include <gtest/gtest.h>
 
@@ -361,4 +364,72 @@ TEST(LoadImage, RefusesXcfFilesWithoutDecoding)
 	EXPECT_NE(loadError(other, tooLarge, decoded), "GIMP XCF images are not loaded");
 	EXPECT_FALSE(decoded);
 }
+TEST(AllocationLimit, RefusesLargerAllocationsWithinItsScope)
+{
+	{
+		AllocationLimit limit(1000);
+		EXPECT_EQ(SDL_malloc(1001), nullptr);
+		EXPECT_EQ(SDL_calloc(SIZE_MAX / 2, 4), nullptr);
+		EXPECT_TRUE(limit.exceeded());
+		void *small = SDL_malloc(1000);
+		EXPECT_NE(small, nullptr);
+		void *grown = SDL_realloc(small, 4000);
+		EXPECT_EQ(grown, nullptr);
+		SDL_free(small);
+	}
+	void *large = SDL_malloc(4000);
+	EXPECT_NE(large, nullptr);
+	SDL_free(large);
+}
+
+Bytes text(const std::string &s) { return Bytes(s.begin(), s.end()); }
+
+// An icon directory of one entry whose bitmap header says w x h (its height counts the mask).
+Bytes icon(uint16_t type, int32_t w, int32_t h)
+{
+	Bytes b(6 + 16 + 40 + 64);
+	putLE16(b, 2, type);
+	putLE16(b, 4, 1);
+	putLE32(b, 6 + 12, 22 /* image offset */);
+	putLE32(b, 22, 40);
+	putLE32(b, 26, uint32_t(w));
+	putLE32(b, 30, uint32_t(h * 2));
+	putLE16(b, 34, 1);
+	putLE16(b, 36, 32);
+	return b;
+}
+
+struct LimitCase
+{
+	const char *label;
+	Bytes bytes;
+};
+
+class DecoderAllocation : public testing::TestWithParam<LimitCase>
+{
+};
+
+// Sizes that no reading of the header sees before the decoder: the decoder's allocation is
+// refused, and the image with it, without the memory ever being taken.
+TEST_P(DecoderAllocation, GetsNoMoreThanTheSizeLimitAllows)
+{
+	rusage before{}, after{};
+	getrusage(RUSAGE_SELF, &before);
+	bool tooLarge = false, decoded = true;
+	loadError(GetParam().bytes, tooLarge, decoded);
+	getrusage(RUSAGE_SELF, &after);
+	EXPECT_TRUE(tooLarge);
+	EXPECT_FALSE(decoded);
+	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, DecoderAllocation,
+    testing::Values(LimitCase{"ppm", text("P6\n60000 60000\n255\n" + std::string(30, '\0'))},
+                    LimitCase{"pbm", text("P4\n60000 60000\n" + std::string(30, '\0'))},
+                    LimitCase{"xv", text("P7 332\n#END_OF_COMMENTS\n60000 60000 255\n" + std::string(30, '\0'))},
+                    LimitCase{"svg", text("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"60000\" "
+                                          "height=\"60000\"><rect width=\"10\" height=\"10\"/></svg>")},
+                    LimitCase{"ico", icon(1, 60000, 60000)}, LimitCase{"cur", icon(2, 30000, 30000)}),
+    [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.label); });
 } // namespace
