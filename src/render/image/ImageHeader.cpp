@@ -162,19 +162,23 @@ std::optional<DeclaredSize> declaredImageSize(const uint8_t *data, size_t length
 	return size;
 }
 
-std::optional<int64_t> leastTgaFileSize(const uint8_t *d, size_t n)
+std::optional<TgaLayout> tgaLayout(const uint8_t *d, size_t n)
 {
 	const auto size = tga(d, n);
 	if (!size)
 		return std::nullopt;
 	const uint8_t type = d[2];
-	const bool runLength = type >= 9 && type <= 11;
 	if ((type & ~8) < 1 || (type & ~8) > 3)
 		return std::nullopt;
+	TgaLayout layout;
+	layout.runLength = type >= 9;
 	// Any non-zero colour map type makes the decoder read or skip the map.
 	const int64_t mapBytes = d[1] ? int64_t(getLE16(d + 5)) * ((d[7] + 7) / 8) : 0;
-	const int64_t bytesPerPixel = (d[16] + 7) / 8;
-	const int64_t pixels = size->width * size->height;
-	const int64_t pixelBytes = runLength ? (pixels + 127) / 128 * (1 + bytesPerPixel) : pixels * bytesPerPixel;
-	return 18 + int64_t(d[0]) + mapBytes + pixelBytes;
+	layout.pixelOffset = 18 + int64_t(d[0]) + mapBytes;
+	layout.bytesPerPixel = (d[16] + 7) / 8;
+	layout.pixels = size->width * size->height;
+	const int64_t pixelBytes = layout.runLength ? (layout.pixels + 127) / 128 * (1 + layout.bytesPerPixel)
+	                                            : layout.pixels * layout.bytesPerPixel;
+	layout.leastFileSize = layout.pixelOffset + pixelBytes;
+	return layout;
 }

@@ -20,11 +20,21 @@ struct DeclaredSize
 // short, gives no size: the decoder then decides, and the size is checked once more after it.
 std::optional<DeclaredSize> declaredImageSize(const uint8_t *data, size_t length, const char *ext);
 
-// The least length of a TGA file with the header at `data`, as its decoder reads it (identifier,
-// colour map, then pixels: all of them when stored plainly, a packet of at most 128 pixels and
-// one byte when run-length coded). No value when the header is cut short or the decoder refuses
-// it anyway.
-std::optional<int64_t> leastTgaFileSize(const uint8_t *data, size_t length);
+// Where a TGA file keeps what, as its decoder reads it: identifier, colour map, then the pixels,
+// all of them when stored plainly, in packets of at most 128 pixels and one byte when run-length
+// coded.
+struct TgaLayout
+{
+	bool runLength;
+	int64_t pixelOffset; // where the pixels (or their packets) begin
+	int64_t pixels;
+	int bytesPerPixel;
+	int64_t leastFileSize; // the least length a file of these pixels can have
+};
+
+// The layout of the TGA file whose header is at `data`; no value when the header is cut short or
+// the decoder refuses it anyway.
+std::optional<TgaLayout> tgaLayout(const uint8_t *data, size_t length);
 
 // How many leading bytes of a file these readings want to see.
 inline constexpr size_t ImageHeaderPeekBytes = 64 * 1024;

@@ -6,6 +6,7 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 #include <strings.h>
@@ -153,9 +154,45 @@ SDL_Surface *decode(const Decoder &decoder, SDL_RWops &ops, int maxSize, bool &t
 	return surface;
 }
 
+// Walks the packets of a run-length TGA from `layout.pixelOffset`: whether the file holds every
+// byte the decoder reads for its pixels. (The decoder reads on past the end whatever its reads
+// return, a pixel a read, and would take seconds over zeros.) The stream is left anywhere.
+bool packetsCoverPixels(SDL_RWops &ops, Sint64 start, const TgaLayout &layout)
+{
+	if (SDL_RWseek(&ops, start + layout.pixelOffset, RW_SEEK_SET) < 0)
+		return false;
+	std::vector<uint8_t> buffer(64 * 1024);
+	size_t at = 0, got = 0;
+	int64_t left = layout.pixels, skip = 0;
+	while (left > 0 || skip > 0)
+	{
+		if (at == got)
+		{
+			got = SDL_RWread(&ops, buffer.data(), 1, buffer.size());
+			at = 0;
+			if (got == 0)
+				return false;
+		}
+		if (skip > 0)
+		{
+			const size_t n = size_t(std::min<int64_t>(skip, int64_t(got - at)));
+			at += n;
+			skip -= n;
+			continue;
+		}
+		const uint8_t packet = buffer[at++];
+		const int64_t count = std::min<int64_t>((packet & 0x7F) + 1, left);
+		// A run holds one pixel; a plain packet all of them, of which the decoder reads only as
+		// many as the image still needs.
+		skip = (packet & 0x80) ? layout.bytesPerPixel : count * layout.bytesPerPixel;
+		left -= count;
+	}
+	return true;
+}
+
 // The checks of what the header promises, before the decoder runs.
-bool headerFits(const Decoder &decoder, const std::vector<uint8_t> &head, const char *ext, Sint64 fileLength,
-                int maxSize, bool &tooLarge)
+bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std::vector<uint8_t> &head,
+                const char *ext, int maxSize, bool &tooLarge)
 {
 	const auto size = declaredImageSize(head.data(), head.size(), ext);
 	if (size && (size->width > maxSize || size->height > maxSize))
@@ -164,17 +201,22 @@ bool headerFits(const Decoder &decoder, const std::vector<uint8_t> &head, const 
 		IMG_SetError("Image of %lldx%lld pixels", (long long)size->width, (long long)size->height);
 		return false;
 	}
-	if (&decoder == &Tga && fileLength >= 0)
+	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
+	const Sint64 length = SDL_RWsize(&ops) - start;
+	if (!tga || length < 0)
+		return true;
+	if (length < tga->leastFileSize)
 	{
-		const auto least = leastTgaFileSize(head.data(), head.size());
-		if (least && fileLength < *least)
-		{
-			IMG_SetError("TGA file of %lld bytes, too short for its pixels (%lld bytes at least)",
-			             (long long)fileLength, (long long)*least);
-			return false;
-		}
+		IMG_SetError("TGA file of %lld bytes, too short for its pixels (%lld bytes at least)", (long long)length,
+		             (long long)tga->leastFileSize);
+		return false;
 	}
-	return true;
+	const bool covered = !tga->runLength || packetsCoverPixels(ops, start, *tga);
+	if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+		return false;
+	if (!covered)
+		IMG_SetError("TGA file whose packets end before its pixels");
+	return covered;
 }
 } // namespace
 
@@ -202,8 +244,7 @@ SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLa
 		IMG_SetError("%s", decoder->refusal);
 		return nullptr;
 	}
-	const Sint64 length = SDL_RWsize(&ops);
-	if (!headerFits(*decoder, head, ext, length < 0 ? -1 : length - start, maxSize, tooLarge))
+	if (!headerFits(*decoder, ops, start, head, ext, maxSize, tooLarge))
 		return nullptr;
 	SDL_Surface *surface = decode(*decoder, ops, maxSize, tooLarge);
 	if (!surface)

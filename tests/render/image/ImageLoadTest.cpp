@@ -9,7 +9,9 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -208,25 +210,28 @@ struct LeastCase
 	int64_t least; // -1: none
 };
 
-class LeastTgaFileSize : public testing::TestWithParam<LeastCase>
+class TgaLayoutOf : public testing::TestWithParam<LeastCase>
 {
 };
 
-TEST_P(LeastTgaFileSize, CountsWhatTheDecoderReads)
+TEST_P(TgaLayoutOf, CountsWhatTheDecoderReads)
 {
 	const LeastCase &c = GetParam();
-	const auto least = leastTgaFileSize(c.header.data(), c.header.size());
+	const auto layout = tgaLayout(c.header.data(), c.header.size());
 	if (c.least < 0)
-		EXPECT_FALSE(least.has_value());
-	else
-		EXPECT_EQ(least, c.least);
+	{
+		EXPECT_FALSE(layout.has_value());
+		return;
+	}
+	ASSERT_TRUE(layout.has_value());
+	EXPECT_EQ(layout->leastFileSize, c.least);
 }
 
 // Plain pixels take all their bytes; run-length ones a packet of 1 + bytes a pixel for every
 // 128 pixels, rounded up; the identifier and colour map come first. Types the decoder refuses,
 // and cut headers, promise nothing.
 INSTANTIATE_TEST_SUITE_P(
-    Headers, LeastTgaFileSize,
+    Headers, TgaLayoutOf,
     testing::Values(LeastCase{"rgb24", tgaFile(2, 10, 3, 24), 18 + 90},
                     LeastCase{"rgb16", tgaFile(2, 10, 3, 16), 18 + 60},
                     LeastCase{"rle4k", tgaFile(10, 4096, 4096, 8), 18 + 131072 * 2},
@@ -271,10 +276,10 @@ TEST(LoadImage, TgaShorterThanItsPixelsIsRefusedBeforeDecoding)
 	SDL_FreeSurface(surface);
 }
 
-TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
+TEST(LoadImage, RunLengthTgaWhosePacketsEndEarlyIsRefusedBeforeDecoding)
 {
 	// 256 grey pixels a row, run-length coded in the least bytes possible: two runs of 128 fill
-	// the row; two packets of one pixel each leave the decoder reading on past the end.
+	// the row; two packets of one pixel each would leave the decoder reading on past the end.
 	const Bytes runs = tgaFile(11, 256, 1, 8, {0xFF, 7, 0xFF, 9});
 	const Bytes singles = tgaFile(11, 256, 1, 8, {0x00, 7, 0x00, 9});
 	std::string error;
@@ -286,7 +291,35 @@ TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
 	SDL_FreeSurface(surface);
 
 	EXPECT_EQ(loadGameFile(singles, "tga", error), nullptr);
-	EXPECT_EQ(error, "TGA image whose data ends before its pixels");
+	EXPECT_EQ(error, "TGA file whose packets end before its pixels");
+	// A plain packet reaching past the last pixel needs only the bytes of the pixels it gives.
+	surface = loadGameFile(tgaFile(11, 2, 1, 8, {0x7F, 1, 2}), "tga", error);
+	EXPECT_NE(surface, nullptr) << error;
+	SDL_FreeSurface(surface);
+}
+
+Bytes fixture(const char *name)
+{
+	const char *source = getenv("ZEPH_SOURCE_DIR");
+	std::ifstream in(std::string(source ? source : ".") + "/tests/render/image/fixtures/" + name, std::ios::binary);
+	return Bytes(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
+{
+	// An 8-bit PCX keeps its palette in its last 769 bytes; cut there, the decoder used to take
+	// the zeros the game stream gives past the end for colours.
+	const Bytes pcx = fixture("palette.pcx");
+	ASSERT_GT(pcx.size(), 769u);
+	std::string error;
+	SDL_Surface *surface = loadGameFile(pcx, "pcx", error);
+	ASSERT_NE(surface, nullptr) << error;
+	SDL_FreeSurface(surface);
+	for (size_t cut : {size_t(1), size_t(300), size_t(768)})
+	{
+		EXPECT_EQ(loadGameFile(Bytes(pcx.begin(), pcx.end() - cut), "pcx", error), nullptr) << cut;
+		EXPECT_EQ(error, "PCX image whose data ends before its pixels") << cut;
+	}
 }
 
 // A forged XCF file as the fuzzer found it: a canvas of about 200 million pixels a side, which
