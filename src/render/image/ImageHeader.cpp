@@ -128,6 +128,14 @@ std::optional<DeclaredSize> tga(const uint8_t *d, size_t n)
 	return DeclaredSize{getLE16(d + 12), getLE16(d + 14)};
 }
 
+// The header: signature, width, height (big-endian), channels, colour space.
+std::optional<DeclaredSize> qoi(const uint8_t *d, size_t n)
+{
+	if (n < 14)
+		return std::nullopt;
+	return DeclaredSize{be32(d + 4), be32(d + 8)};
+}
+
 // The reading of the content's own signature.
 std::optional<DeclaredSize> byContent(const uint8_t *data, size_t length)
 {
@@ -141,6 +149,8 @@ std::optional<DeclaredSize> byContent(const uint8_t *data, size_t length)
 		return jpeg(data, length);
 	if (startsWith(data, length, "RIFF") && startsWith(data, length, "WEBP", 8))
 		return webp(data, length);
+	if (startsWith(data, length, "qoif"))
+		return qoi(data, length);
 	return std::nullopt;
 }
 } // namespace
@@ -181,4 +191,15 @@ std::optional<TgaLayout> tgaLayout(const uint8_t *d, size_t n)
 	                                            : layout.pixels * layout.bytesPerPixel;
 	layout.leastFileSize = layout.pixelOffset + pixelBytes;
 	return layout;
+}
+
+std::optional<int64_t> leastQoiFileSize(const uint8_t *d, size_t n)
+{
+	if (!startsWith(d, n, "qoif"))
+		return std::nullopt;
+	const auto size = qoi(d, n);
+	if (!size)
+		return std::nullopt;
+	// The header, one byte for each run of up to 62 pixels, the end marker.
+	return 14 + (size->width * size->height + 61) / 62 + 8;
 }

@@ -14,8 +14,8 @@ struct DeclaredSize
 };
 
 // The size every reading of the bytes declares that a decoder could act on: TGA, which has no
-// signature, when `ext` says so, then the format the content names (PNG, BMP, GIF, JPEG and
-// WebP). With several readings each side is the largest of them, so that a file which lies in
+// signature, when `ext` says so, then the format the content names (PNG, BMP, GIF, JPEG, WebP
+// and QOI). With several readings each side is the largest of them, so that a file which lies in
 // its first bytes about what it is gets no size checked less. Nothing readable, or a header cut
 // short, gives no size: the decoder then decides, and the size is checked once more after it.
 std::optional<DeclaredSize> declaredImageSize(const uint8_t *data, size_t length, const char *ext);
@@ -35,6 +35,10 @@ struct TgaLayout
 // The layout of the TGA file whose header is at `data`; no value when the header is cut short or
 // the decoder refuses it anyway.
 std::optional<TgaLayout> tgaLayout(const uint8_t *data, size_t length);
+
+// The least length of a QOI file with the header at `data`: its decoder makes every pixel the
+// header declares, repeating the last one where the data ends.
+std::optional<int64_t> leastQoiFileSize(const uint8_t *data, size_t length);
 
 // How many leading bytes of a file these readings want to see.
 inline constexpr size_t ImageHeaderPeekBytes = 64 * 1024;

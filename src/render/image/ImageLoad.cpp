@@ -201,16 +201,19 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 		IMG_SetError("Image of %lldx%lld pixels", (long long)size->width, (long long)size->height);
 		return false;
 	}
-	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
 	const Sint64 length = SDL_RWsize(&ops) - start;
-	if (!tga || length < 0)
-		return true;
-	if (length < tga->leastFileSize)
+	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
+	const auto least = tga                                ? std::optional<int64_t>(tga->leastFileSize)
+	                   : decoder.load == IMG_LoadQOI_RW ? leastQoiFileSize(head.data(), head.size())
+	                                                    : std::nullopt;
+	if (length >= 0 && least && length < *least)
 	{
-		IMG_SetError("TGA file of %lld bytes, too short for its pixels (%lld bytes at least)", (long long)length,
-		             (long long)tga->leastFileSize);
+		IMG_SetError("%s file of %lld bytes, too short for its pixels (%lld bytes at least)", decoder.name,
+		             (long long)length, (long long)*least);
 		return false;
 	}
+	if (!tga || length < 0)
+		return true;
 	const bool covered = !tga->runLength || packetsCoverPixels(ops, start, *tga);
 	if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
 		return false;

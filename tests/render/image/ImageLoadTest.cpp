@@ -140,6 +140,19 @@ Bytes tgaFile(uint8_t type, uint32_t w, uint32_t h, uint8_t pixelBits, const Byt
 	return b;
 }
 
+// A QOI header of w x h, the ops given, and the end marker.
+Bytes qoiFile(uint32_t w, uint32_t h, const Bytes &ops = {})
+{
+	Bytes b(14);
+	put(b, 0, "qoif");
+	putBE32(b, 4, w);
+	putBE32(b, 8, h);
+	b[12] = 4;
+	b.insert(b.end(), ops.begin(), ops.end());
+	b.insert(b.end(), {0, 0, 0, 0, 0, 0, 0, 1});
+	return b;
+}
+
 // A file whose first bytes are those of another format's signature.
 Bytes withMagic(Bytes b, const char *magic)
 {
@@ -199,6 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"tgaNoHint", tga(100, 200), "png", -1, -1},
                     SizeCase{"tgaJpegMagic", withMagic(tga(32000, 16000), "\xFF\xD8"), "tga", 32000, 16000},
                     SizeCase{"tgaBmpMagic", bmp(40, 30, 20), "tga", 30, 40},
+                    SizeCase{"qoi", qoiFile(40000, 3), "qoi", 40000, 3},
                     SizeCase{"garbage", Bytes(64, 0x41), "png", -1, -1},
                     SizeCase{"empty", Bytes(), "png", -1, -1}),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.label); });
@@ -273,6 +287,21 @@ TEST(LoadImage, TgaShorterThanItsPixelsIsRefusedBeforeDecoding)
 	SDL_Surface *surface = loadGameFile(whole, "tga", error);
 	ASSERT_NE(surface, nullptr) << error;
 	EXPECT_EQ(surface->w, 4);
+	SDL_FreeSurface(surface);
+}
+
+TEST(LoadImage, QoiShorterThanItsPixelsIsRefusedBeforeDecoding)
+{
+	// Its decoder repeats the last pixel where the data ends: 22 bytes declaring 4096 x 4096 made
+	// a bitmap of nothing. Each byte can hold a run of at most 62 pixels.
+	std::string error;
+	EXPECT_EQ(loadGameFile(qoiFile(4096, 4096), "qoi", error), nullptr);
+	EXPECT_EQ(error, "QOI file of 22 bytes, too short for its pixels (270623 bytes at least)");
+	EXPECT_EQ(loadGameFile(qoiFile(63, 1, {0xC0 | 61}), "qoi", error), nullptr);
+	// Two runs: 62 pixels of the starting black, then one more.
+	SDL_Surface *surface = loadGameFile(qoiFile(63, 1, {0xC0 | 61, 0xC0}), "qoi", error);
+	ASSERT_NE(surface, nullptr) << error;
+	EXPECT_EQ(surface->w, 63);
 	SDL_FreeSurface(surface);
 }
 
