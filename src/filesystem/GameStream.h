@@ -34,6 +34,8 @@ inline void fill(SDL_RWops &ops, const Operations &kind, void *payload, bool fre
 // Some decoders do not look at what a read returns: past the end of a stream they would go on
 // parsing whatever the buffer held before, and a broken file could keep one busy for ever. Reads
 // that come up short therefore clear the rest of the buffer, so the decoder sees zeros and fails.
+// Some decoders make pixels of the zeros instead: the image loading watches for short reads and
+// refuses such images.
 inline void clearUnread(void *buffer, size_t wanted, size_t got)
 {
 	if (got < wanted)

@@ -9,7 +9,7 @@
 #include "render/Color.h"
 #include "render/Font.h"
 #include "render/GLStateCache.h"
-#include "render/ImageLoad.h"
+#include "render/image/ImageLoad.h"
 #include "render/Quad.h"
 #include "render/TextRaster.h"
 

@@ -12,12 +12,25 @@ def timed
 end
 
 # name => [the error of a game file, the error of the same bytes in memory]
-large = "Failed to load large bitmap.\nMax Size Supported: "
+large = ["Can't load large bitmap.", "Failed to load large bitmap.\nMax Size Supported: "]
+large = [/^#{Regexp.escape(large[0])}$/, /^#{Regexp.escape(large[1])}\d+x\d+$/]
+# A broken file: the game file's error goes on with the text of why.
+broken = lambda do |name, why = ''|
+  [/^Failed to load image 'Graphics\/Pictures\/#{name}': #{Regexp.escape(why)}/, /^Failed to load image from memory\.$/]
+end
+too_short = 'TGA file of 18 bytes, too short for its pixels'
 cases = {
-  'png_hang.png' => [/^Failed to load image 'Graphics\/Pictures\/png_hang'/, /^Failed to load image from memory\.$/],
-  'huge.png' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/],
-  'fake.bmp' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/],
-  'tall.bmp' => [/^Can't load large bitmap\.$/, /^#{Regexp.escape(large)}\d+x\d+$/]
+  'png_hang.png' => broken['png_hang'],
+  'huge.png' => large,
+  'fake.bmp' => large,
+  'tall.bmp' => large,
+  'gif_bad_free.gif' => broken['gif_bad_free', 'GIF: '],
+  'gif_bad_free_2.gif' => broken['gif_bad_free_2', 'GIF: '],
+  'gif_bad_free_16x16.gif' => broken['gif_bad_free_16x16', 'GIF image without a colour table'],
+  'bmp_header_named_tga.tga' => large,
+  'tga_jpeg_magic.tga' => large,
+  'tga_rle_empty_4k.tga' => broken['tga_rle_empty_4k', too_short],
+  'tga_rle_empty_16k.tga' => broken['tga_rle_empty_16k', too_short]
 }
 
 cases.each do |file, (from_file, from_memory)|
