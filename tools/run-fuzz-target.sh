@@ -35,7 +35,12 @@ runs=$((1 + ${#stored[@]} + mutations))
 echo "fuzz_$name: ${#stored[@]} stored inputs, then $mutations mutations from seed $seed"
 # Without address randomisation: libFuzzer mutates with the values the code compares, and some of
 # them are addresses. -reload=0: the run reads back no corpus files but its own.
-setarch "$(uname -m)" -R "$binary" -seed=$seed -runs=$runs -reload=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
+fixedAddresses=(setarch "$(uname -m)" -R)
+if ! "${fixedAddresses[@]}" true 2>/dev/null; then
+	echo "fuzz_$name: addresses are randomised here (setarch -R is refused), so mutations may differ from run to run"
+	fixedAddresses=()
+fi
+"${fixedAddresses[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
 	-artifact_prefix="$work/" "${seeds[@]}" "$work/corpus" 2>&1 | tee "$work/log.txt"
 
 # A stored input that libFuzzer did not read would go unchecked without a word.
