@@ -4,8 +4,9 @@ fuzzTop=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 fuzzBuild=${FUZZ_BUILD_DIR:-$fuzzTop/build-fuzz}
 
 # No display, no sound card; the leak checker skips the known leaks of our dependencies.
-export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
-export LSAN_OPTIONS=suppressions=$fuzzTop/tests/sanitizer/lsan.supp:print_suppressions=0
+fuzzEnv=(SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null
+	LSAN_OPTIONS=suppressions=$fuzzTop/tests/sanitizer/lsan.supp:print_suppressions=0)
+export "${fuzzEnv[@]}"
 # An input that takes 2 GB or 10 s is a finding: a forged size was believed.
 fuzzLimits=(-rss_limit_mb=2048 -timeout=10)
 

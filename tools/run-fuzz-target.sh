@@ -33,14 +33,20 @@ fi
 # libFuzzer's run count takes in the empty input it tries first and the stored inputs.
 runs=$((1 + ${#stored[@]} + mutations))
 echo "fuzz_$name: ${#stored[@]} stored inputs, then $mutations mutations from seed $seed"
-# Without address randomisation: libFuzzer mutates with the values the code compares, and some of
-# them are addresses. -reload=0: the run reads back no corpus files but its own.
-fixedAddresses=(setarch "$(uname -m)" -R)
-if ! "${fixedAddresses[@]}" true 2>/dev/null; then
+# The same addresses every time: libFuzzer mutates with the values the code compares, and some of
+# them are addresses, of the heap and of the stack. So no address randomisation, and an
+# environment of its own (the caller's variables would move the stack). -reload=0: the run reads
+# back no corpus files but its own.
+# One difference is left: on a busy machine the start of libFuzzer's memory watcher (a thread) can
+# fall into a run and make libFuzzer run that input once more for its leak check; the runs after
+# it then come one later, and the last mutation is left out.
+ownEnvironment=(env -i PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C "${fuzzEnv[@]}")
+noRandomisation=(setarch "$(uname -m)" -R)
+if ! "${noRandomisation[@]}" true 2>/dev/null; then
 	echo "fuzz_$name: addresses are randomised here (setarch -R is refused), so mutations may differ from run to run"
-	fixedAddresses=()
+	noRandomisation=()
 fi
-"${fixedAddresses[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
+"${ownEnvironment[@]}" "${noRandomisation[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
 	-artifact_prefix="$work/" "${seeds[@]}" "$work/corpus" 2>&1 | tee "$work/log.txt"
 
 # A stored input that libFuzzer did not read would go unchecked without a word.
