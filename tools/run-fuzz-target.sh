@@ -37,16 +37,18 @@ echo "fuzz_$name: ${#stored[@]} stored inputs, then $mutations mutations from se
 # them are addresses, of the heap and of the stack. So no address randomisation, and an
 # environment of its own (the caller's variables would move the stack). -reload=0: the run reads
 # back no corpus files but its own.
-# One difference is left: on a busy machine the start of libFuzzer's memory watcher (a thread) can
-# fall into a run and make libFuzzer run that input once more for its leak check; the runs after
-# it then come one later, and the last mutation is left out.
+# Leaks are looked for once, when the run ends: the check after each input runs an input that
+# allocated more than it freed once more first, and on a busy machine the start of libFuzzer's
+# memory watcher (a thread) can fall into a run and cause such a repeat, which moves every later
+# run and address. A leak still fails the run, its report naming where the memory was allocated;
+# tools/fuzz-long.sh names the input.
 ownEnvironment=(env -i PATH=/usr/local/bin:/usr/bin:/bin LC_ALL=C "${fuzzEnv[@]}")
 noRandomisation=(setarch "$(uname -m)" -R)
 if ! "${noRandomisation[@]}" true 2>/dev/null; then
 	echo "fuzz_$name: addresses are randomised here (setarch -R is refused), so mutations may differ from run to run"
 	noRandomisation=()
 fi
-"${ownEnvironment[@]}" "${noRandomisation[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
+"${ownEnvironment[@]}" "${noRandomisation[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -detect_leaks=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
 	-artifact_prefix="$work/" "${seeds[@]}" "$work/corpus" 2>&1 | tee "$work/log.txt"
 
 # A stored input that libFuzzer did not read would go unchecked without a word.
