@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/LogLine.h"
 #include "core/MovieOpenHandler.h"
+#include "core/SoundProbe.h"
 #include "core/ThreadBridge.h"
 #include "core/video/VideoPlayer.h"
 #include "filesystem/FileSystem.h"
@@ -108,7 +109,10 @@ bool MoviePlayer::openAudio()
 	want.samples = 4096;
 	want.callback = &MoviePlayer::pullAudio;
 	want.userdata = this;
+	// Without a device the libraries' probing lines stay out of the log, as at start-up.
+	SoundProbe probe;
 	audioDevice = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+	probe.finish(audioDevice != 0);
 	if (audioDevice == 0)
 		return false;
 	if (have.format != AUDIO_F32LSB)

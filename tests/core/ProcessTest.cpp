@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -235,33 +236,47 @@ TEST_F(Process, SoundProbeSpeaksOfDevicesThatExist)
 {
 	if (fs::exists("/dev/snd") || fs::exists("/dev/dsp"))
 		GTEST_SKIP() << "this machine has sound devices";
-	writeGame("[Game]\n");
+	// A movie with sound opens a device of its own through SDL, when OpenAL has one.
+	WebmClip clip;
+	clip.sound = true;
+	fs::create_directories(dir / "Movies");
+	ASSERT_TRUE(makeWebm(clip, (dir / "Movies/clip.webm").string()));
+	writeGame("[Game]\n", "Graphics.play_movie('Movies/clip')\n");
 	fs::create_directories(dir / "run");
 	const std::string runtimeDir = (dir / "run").string();
 	struct Case
 	{
 		const char *name;
+		const char *alDrivers; // "null": OpenAL plays, and the movie looks for a device
 		const char *pulseServer;
 		const char *logLevel;
 		bool libraryLines;
 	};
 	const Case cases[] = {
-	    {"no device", nullptr, nullptr, false},
-	    {"failing server", "unix:/nonexistent/pulse", nullptr, true},
-	    {"log asked for", nullptr, "1", true},
+	    {"no device", "alsa", nullptr, nullptr, false},
+	    {"failing server", "alsa", "unix:/nonexistent/pulse", nullptr, true},
+	    {"log asked for", "alsa", nullptr, "1", true},
+	    {"movie, no device", "null", nullptr, nullptr, false},
+	    {"movie, failing server", "null", "unix:/nonexistent/pulse", nullptr, true},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		SCOPED_TRACE(c.name);
-		const RunResult r = run(-1, {{"ALSOFT_DRIVERS", "alsa"},
+		const bool movie = strcmp(c.alDrivers, "null") == 0;
+		const RunResult r = run(-1, {{"ALSOFT_DRIVERS", c.alDrivers},
+		                             {"SDL_AUDIODRIVER", "alsa"},
 		                             {"XDG_RUNTIME_DIR", runtimeDir.c_str()},
 		                             {"PULSE_SERVER", c.pulseServer},
 		                             {"ALSOFT_LOGLEVEL", c.logLevel}});
 		ASSERT_TRUE(r.exited) << r.out;
 		EXPECT_EQ(r.status, 0) << r.out;
-		EXPECT_NE(r.out.find("OpenAL: Failed to find audio device, now disable the audio."), std::string::npos)
+		EXPECT_EQ(r.out.find("OpenAL: Failed to find audio device, now disable the audio.") != std::string::npos,
+		          !movie)
 		    << r.out;
+		EXPECT_EQ(r.out.find("[Movie] No sound device") != std::string::npos, movie) << r.out;
 		EXPECT_EQ(r.err.find("ALSA lib") != std::string::npos, c.libraryLines) << r.err;
-		EXPECT_EQ(r.err.find("AL lib: (EE)") != std::string::npos, c.libraryLines) << r.err;
+		if (!movie)
+			EXPECT_EQ(r.err.find("AL lib: (EE)") != std::string::npos, c.libraryLines) << r.err;
 	}
 }
 
