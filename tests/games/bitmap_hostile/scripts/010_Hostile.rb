@@ -1,16 +1,6 @@
 # Broken and oversized image files are refused quickly, from game files and from bytes in memory,
 # without the decoder allocating what their headers claim.
 
-def peak_memory_kb
-  File.read('/proc/self/status')[/^VmHWM:\s+(\d+)/, 1].to_i
-end
-
-def timed
-  start = Process.clock_gettime(Process::CLOCK_MONOTONIC)
-  yield
-  Process.clock_gettime(Process::CLOCK_MONOTONIC) - start
-end
-
 # name => [the error of a game file, the error of the same bytes in memory]
 large = ["Can't load large bitmap.", "Failed to load large bitmap.\nMax Size Supported: "]
 large = [/^#{Regexp.escape(large[0])}$/, /^#{Regexp.escape(large[1])}\d+x\d+$/]
@@ -35,14 +25,14 @@ cases = {
 
 cases.each do |file, (from_file, from_memory)|
   name = File.basename(file, '.*')
-  seconds = timed do
+  seconds = seconds_of do
     e = check_raises(SDLError) { Bitmap.new("Graphics/Pictures/#{name}") }
     check(e.message =~ from_file, "#{file} from the game folder: #{e.message.inspect}")
   end
   check(seconds < 1.0, "#{file} from the game folder took #{seconds} s")
 
   bytes = File.binread("Graphics/Pictures/#{file}")
-  seconds = timed do
+  seconds = seconds_of do
     e = check_raises(SDLError) { Bitmap.new(bytes, bytes.bytesize, File.extname(file)[1..]) }
     check(e.message =~ from_memory, "#{file} from memory: #{e.message.inspect}")
   end
