@@ -8,6 +8,8 @@
 // its pages follow each other without a gap and each of its links opens by itself.
 #include "audio/decoder/OggOpen.h"
 
+#include "core/LittleEndian.h"
+
 #include <ogg/ogg.h>
 
 #include <algorithm>
@@ -46,8 +48,6 @@ struct Page
 };
 
 constexpr size_t HeaderBytes = 27;
-
-uint32_t readLe32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
 
 // Reads a stream front to back through a window that always holds a whole page from the point
 // being looked at.
@@ -109,11 +109,11 @@ private:
 		if (!have(headerLength + body))
 			return false;
 		ogg_page og{header, static_cast<long>(headerLength), window.data() + at + headerLength, static_cast<long>(body)};
-		const uint32_t stored = readLe32(header + 22);
+		const uint32_t stored = getLE32(header + 22);
 		ogg_page_checksum_set(&og);
-		if (readLe32(header + 22) != stored)
+		if (getLE32(header + 22) != stored)
 			return false;
-		page = {base + static_cast<int64_t>(at), static_cast<int64_t>(headerLength + body), readLe32(header + 14),
+		page = {base + static_cast<int64_t>(at), static_cast<int64_t>(headerLength + body), getLE32(header + 14),
 		        (header[5] & 0x02) != 0};
 		return true;
 	}
