@@ -1,9 +1,9 @@
 // Operations per second of the native bitmap operations, without the interpreter: blits, fills,
 // text (plain and outlined) and hue changes on the offscreen GL context. Each run ends with a
 // pixel read, which waits for the GPU, so queued work is counted. Compare numbers of one run.
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/Font.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/bitmap/Font.h"
 #include "support/DrawingEngine.h"
 
 #include <chrono>

@@ -1,5 +1,5 @@
 # Turns a list of files into one C++ source holding their bytes, looked up by their path relative
-# to BASE (for example "render/shaders/simple.vert" or "binding/prelude/zeph1.rb").
+# to BASE (for example "render/shader/glsl/simple.vert" or "binding/prelude/zeph1.rb").
 function(zeph_embed OUT BASE FILES)
   set(deps ${FILES})
   add_custom_command(

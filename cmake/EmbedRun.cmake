@@ -1,4 +1,4 @@
-set(body "// Generated at build time: embedded engine resources.\n#include \"core/Embedded.h\"\n#include <cstring>\n\nnamespace {\n")
+set(body "// Generated at build time: embedded engine resources.\n#include \"core/base/Embedded.h\"\n#include <cstring>\n\nnamespace {\n")
 set(table "")
 set(i 0)
 foreach(f ${FILES})

@@ -2,7 +2,7 @@
 
 #include "audio/SDLSoundSource.h"
 #include "audio/VorbisSource.h"
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "audio/EffectPlayer.h"
 #include "audio/MusicChannel.h"
-#include "core/Rendezvous.h"
+#include "core/base/Rendezvous.h"
 
 #include <SDL_thread.h>
 #include <SDL_timer.h>

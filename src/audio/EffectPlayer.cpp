@@ -2,7 +2,7 @@
 
 #include "audio/SDLSoundSource.h"
 #include "audio/decoder/SoundDecoder.h"
-#include "core/LogLine.h"
+#include "core/base/LogLine.h"
 #include "filesystem/FileSystem.h"
 
 #include <algorithm>

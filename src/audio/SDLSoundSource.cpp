@@ -1,6 +1,6 @@
 #include "audio/SDLSoundSource.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 ALenum pcm16Format(int channels)
 {

@@ -2,8 +2,8 @@
 
 #include "audio/ALDataSource.h"
 #include "audio/ALStreamOpenHandler.h"
-#include "core/LogLine.h"
-#include "core/Rendezvous.h"
+#include "core/base/LogLine.h"
+#include "core/base/Rendezvous.h"
 #include "filesystem/FileSystem.h"
 
 #include <SDL_timer.h>

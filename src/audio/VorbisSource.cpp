@@ -1,7 +1,7 @@
 #include "audio/VorbisSource.h"
 
 #include "audio/decoder/OggOpen.h"
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <SDL_endian.h>
 

@@ -2,7 +2,7 @@
 
 #include "binding/BindingUtil.h"
 #include "binding/ScriptConfig.h"
-#include "core/Embedded.h"
+#include "core/base/Embedded.h"
 
 #include <string>
 

@@ -24,7 +24,7 @@
 // and initBindings (BindingInit.cpp) calls spriteBindingInit() at its place in the order.
 #include <ruby.h>
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <concepts>
 #include <cstdio>

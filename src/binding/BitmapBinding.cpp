@@ -4,10 +4,10 @@
 #include "binding/DisposableBinding.h"
 #include "binding/FontBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/Font.h"
-#include "render/Rect.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/bitmap/Font.h"
+#include "render/value/Rect.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The script class Color.
 #include "binding/ValueTypeBinding.h"
-#include "render/Color.h"
+#include "render/value/Color.h"
 
 DEF_TYPE(Color);
 

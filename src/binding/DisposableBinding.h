@@ -4,7 +4,7 @@
 // script redefines dispose).
 #include "binding/BindingUtil.h"
 #include "core/EngineState.h"
-#include "render/Disposable.h"
+#include "render/screen/Disposable.h"
 
 namespace disposable_binding
 {

@@ -2,8 +2,8 @@
 
 #include "binding/BitmapBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
 #include "scene/Viewport.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "binding/BindingUtil.h"
 #include "binding/GameFiles.h"
-#include "core/ReplaceFile.h"
+#include "core/base/ReplaceFile.h"
 
 #include <ruby/encoding.h>
 #include <SDL_rwops.h>

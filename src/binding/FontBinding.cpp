@@ -3,8 +3,8 @@
 #include "binding/FontBinding.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Color.h"
-#include "render/Font.h"
+#include "render/value/Color.h"
+#include "render/bitmap/Font.h"
 
 #include <string>
 #include <vector>

@@ -4,8 +4,8 @@
 #include "binding/DisposableBinding.h"
 #include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
 #include "scene/Geometry.h"
 #include "scene/Viewport.h"
 

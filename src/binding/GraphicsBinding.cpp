@@ -3,9 +3,9 @@
 #include "binding/BindingUtil.h"
 #include "binding/BitmapBinding.h"
 #include "core/EngineState.h"
-#include "render/Bitmap.h"
-#include "render/CustomShader.h"
-#include "render/Graphics.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/shader/CustomShader.h"
+#include "render/frame/Graphics.h"
 
 namespace
 {

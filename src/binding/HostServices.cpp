@@ -6,7 +6,7 @@
 #include "core/EngineState.h"
 #include "core/EventPump.h"
 #include "core/ThreadBridge.h"
-#include "render/Graphics.h"
+#include "render/frame/Graphics.h"
 
 #include <SDL_timer.h>
 

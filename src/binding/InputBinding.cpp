@@ -6,9 +6,9 @@
 #include "binding/ScriptData.h"
 #include "binding/ValueTypeBinding.h"
 #include "core/EngineState.h"
-#include "core/Input.h"
-#include "render/Bitmap.h"
-#include "render/Rect.h"
+#include "core/input/Input.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Rect.h"
 
 #include <climits>
 #include <string>

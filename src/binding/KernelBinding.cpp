@@ -6,7 +6,7 @@
 #include "binding/HostServices.h"
 #include "binding/ScriptData.h"
 #include "core/EngineState.h"
-#include "core/LogLine.h"
+#include "core/base/LogLine.h"
 
 #include <string>
 

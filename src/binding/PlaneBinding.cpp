@@ -5,9 +5,9 @@
 #include "binding/DrawableBinding.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/Tone.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/value/Tone.h"
 #include "scene/Plane.h"
 #include "scene/Viewport.h"
 

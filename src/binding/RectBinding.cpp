@@ -1,6 +1,6 @@
 // The script class Rect.
 #include "binding/ValueTypeBinding.h"
-#include "render/Rect.h"
+#include "render/value/Rect.h"
 
 DEF_TYPE(Rect);
 

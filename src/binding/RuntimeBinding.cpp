@@ -6,7 +6,7 @@
 #include "core/EngineState.h"
 #include "core/EventPump.h"
 #include "filesystem/FileSystem.h"
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <SDL_cpuinfo.h>
 #include <SDL_loadso.h>

@@ -8,7 +8,7 @@
 #include "binding/ScriptConfig.h"
 #include "binding/ScriptData.h"
 #include "binding/ScriptRunner.h"
-#include "core/LogLine.h"
+#include "core/base/LogLine.h"
 
 #include <ruby/encoding.h>
 #include <zlib.h>

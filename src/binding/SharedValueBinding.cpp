@@ -1,9 +1,9 @@
 #include "binding/SharedValueBinding.h"
 
 #include "binding/ValueTypeBinding.h"
-#include "render/Color.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 
 #include <unordered_map>
 

@@ -6,7 +6,7 @@
 #include "binding/DisposableBinding.h"
 #include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
+#include "render/bitmap/Bitmap.h"
 #include "scene/Table.h"
 #include "scene/Viewport.h"
 #include "scene/tilemap/Tilemap.h"

@@ -1,6 +1,6 @@
 // The script class Tone.
 #include "binding/ValueTypeBinding.h"
-#include "render/Tone.h"
+#include "render/value/Tone.h"
 
 DEF_TYPE(Tone);
 

@@ -5,10 +5,10 @@
 #include "binding/DrawableBinding.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/Viewport.h"
 
 DEF_TYPE(Viewport);

@@ -4,7 +4,7 @@
 #include "binding/DrawableBinding.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/WindowCommonBinding.h"
-#include "render/Bitmap.h"
+#include "render/bitmap/Bitmap.h"
 #include "scene/Viewport.h"
 #include "scene/window/Window.h"
 

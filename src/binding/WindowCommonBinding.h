@@ -5,7 +5,7 @@
 #include "binding/BindingUtil.h"
 #include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/Rect.h"
+#include "render/value/Rect.h"
 
 namespace window_binding
 {

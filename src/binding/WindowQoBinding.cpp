@@ -4,8 +4,8 @@
 #include "binding/DrawableBinding.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/WindowCommonBinding.h"
-#include "render/Bitmap.h"
-#include "render/Tone.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Tone.h"
 #include "scene/Viewport.h"
 #include "scene/window/WindowQo.h"
 

@@ -5,8 +5,8 @@
 // createEngineState builds the parts it owns and points `parts` at them. A test that needs only a
 // few parts may instead default-construct an EngineState and point `parts` at objects of its own;
 // the accessors then reach those.
-#include "render/PooledTarget.h"
-#include "render/ValueTypes.h"
+#include "render/gl/PooledTarget.h"
+#include "render/value/ValueTypes.h"
 
 #include <SDL.h>
 #include <memory>

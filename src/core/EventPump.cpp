@@ -1,8 +1,8 @@
 #include "core/EventPump.h"
 
-#include "core/LogLine.h"
-#include "core/MoviePlayer.h"
-#include "core/RawInputState.h"
+#include "core/base/LogLine.h"
+#include "core/video/MoviePlayer.h"
+#include "core/input/RawInputState.h"
 #include "core/ThreadBridge.h"
 
 #include <AL/alc.h>

@@ -1,8 +1,8 @@
 #include "core/GameConfig.h"
 
-#include "core/IniFile.h"
-#include "core/LogLine.h"
-#include "core/RWopsInputStream.h"
+#include "core/base/IniFile.h"
+#include "core/base/LogLine.h"
+#include "core/base/RWopsInputStream.h"
 
 #include <cerrno>
 #include <climits>

@@ -4,11 +4,11 @@
 
 #include "core/EngineState.h"
 #include "core/EventPump.h"
-#include "core/Exception.h"
-#include "core/LogLine.h"
+#include "core/base/Exception.h"
+#include "core/base/LogLine.h"
 #include "core/ResidentLibraries.h"
 #include "core/ThreadBridge.h"
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

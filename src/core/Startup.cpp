@@ -1,14 +1,14 @@
 #include "core/Startup.h"
 
 #include "audio/decoder/SoundDecoder.h"
-#include "core/BindingFile.h"
+#include "core/input/BindingFile.h"
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
-#include "core/LogLine.h"
+#include "core/base/LogLine.h"
 #include "core/RenderThread.h"
 #include "core/SoundProbe.h"
 #include "core/ThreadBridge.h"
-#include "core/settings/BindingSettingsWindow.h"
+#include "core/input/settings/BindingSettingsWindow.h"
 
 #include <AL/alc.h>
 #include <SDL.h>

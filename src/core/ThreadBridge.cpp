@@ -1,6 +1,6 @@
 #include "core/ThreadBridge.h"
 
-#include "core/BindingRecord.h"
+#include "core/input/BindingRecord.h"
 #include "core/EventPump.h"
 
 ThreadBridge::ThreadBridge(EventPump *pump, const char *argv0, SDL_Window *window, ALCdevice *audioDevice,

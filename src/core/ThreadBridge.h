@@ -2,8 +2,8 @@
 // What the main thread and the render thread share. The main thread makes it before the render
 // thread starts and frees it only after the render thread has been joined.
 #include "core/GameConfig.h"
-#include "core/Mailbox.h"
-#include "core/Rendezvous.h"
+#include "core/base/Mailbox.h"
+#include "core/base/Rendezvous.h"
 
 #include <AL/alc.h>
 #include <SDL.h>

@@ -1,7 +1,7 @@
 #include "filesystem/FileSystem.h"
 
-#include "core/Exception.h"
-#include "core/LogLine.h"
+#include "core/base/Exception.h"
+#include "core/base/LogLine.h"
 #include "filesystem/ForwardRWops.h"
 #include "filesystem/PhysFSRWops.h"
 #include "filesystem/RWopsIo.h"

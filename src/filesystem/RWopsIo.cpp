@@ -1,6 +1,6 @@
 #include "filesystem/RWopsIo.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <SDL_rwops.h>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // A bitmap a drawable reads but does not own (the script's object keeps it alive). The pointer
 // is dropped when the bitmap is disposed, so a bitmap freed first is never read again and a new
 // bitmap at the same address is never mistaken for the old one.
-#include "render/Bitmap.h"
+#include "render/bitmap/Bitmap.h"
 
 #include <functional>
 #include <sigc++/connection.h>

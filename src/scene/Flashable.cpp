@@ -1,6 +1,6 @@
 #include "scene/Flashable.h"
 
-#include "render/Color.h"
+#include "render/value/Color.h"
 
 void Flashable::start(const Color *flash, int frames)
 {

@@ -1,7 +1,7 @@
 #pragma once
 // The flash of a sprite or viewport: a colour laid over the object that fades out over a number of
 // updates, or (without a colour) the object hidden for that many updates.
-#include "render/ValueTypes.h"
+#include "render/value/ValueTypes.h"
 
 class Color;
 

@@ -4,8 +4,8 @@
 // visible triangles are drawn. Corners are kept in screen pixels (plus depth and w) and turned
 // into clip coordinates against the target being drawn into, so a snapshot, a viewport or a
 // resized screen shows them where the script put them.
-#include "render/Disposable.h"
-#include "render/ValueTypes.h"
+#include "render/screen/Disposable.h"
+#include "render/value/ValueTypes.h"
 #include "scene/ShaderDraw.h"
 #include "scene/ViewportElement.h"
 

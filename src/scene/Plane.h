@@ -3,7 +3,7 @@
 // scrolled by ox/oy and the viewport's origin and scaled by a zoom, with opacity, blend type,
 // colour and tone. Where textures of any size may repeat it is one quad whose texture coordinates
 // wrap; elsewhere a grid of quads, one per visible repetition. Both show the same picture.
-#include "render/Disposable.h"
+#include "render/screen/Disposable.h"
 #include "scene/ViewportElement.h"
 
 #include <cstdint>

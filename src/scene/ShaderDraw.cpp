@@ -1,6 +1,6 @@
 #include "scene/ShaderDraw.h"
 
-#include "render/CustomShader.h"
+#include "render/shader/CustomShader.h"
 
 ShaderDraw::ShaderDraw() = default;
 ShaderDraw::~ShaderDraw() = default;

@@ -1,7 +1,7 @@
 #pragma once
 // The custom effect of a sprite, viewport or geometry: a script-registered effect compiled into
 // the drawable's own program, with uniform setters the scripts call by name.
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <memory>
 #include <string>

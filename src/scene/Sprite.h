@@ -3,7 +3,7 @@
 // zoom, rotation, mirror, opacity, blend type, colour, tone, flash, bush, wave, an optional custom
 // effect and an optional parent sprite whose position, zoom, colour, tone, opacity, z and
 // visibility it inherits. Setters only store and mark; geometry is rebuilt once per frame.
-#include "render/Disposable.h"
+#include "render/screen/Disposable.h"
 #include "scene/Flashable.h"
 #include "scene/ShaderDraw.h"
 #include "scene/ViewportElement.h"

@@ -1,10 +1,10 @@
 #include "scene/SpriteBatch.h"
 
 #include "core/EngineState.h"
-#include "render/Bitmap.h"
-#include "render/BuiltinShaders.h"
-#include "render/FramePhases.h"
-#include "render/GLStateCache.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/frame/FramePhases.h"
+#include "render/gl/GLStateCache.h"
 
 void SpriteBatch::add(const Bitmap &source, BlendType type, const Vertex corners[4], const float *m, float alpha)
 {

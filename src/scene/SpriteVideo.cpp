@@ -1,12 +1,12 @@
 #include "scene/SpriteVideo.h"
 
 #include "core/EngineState.h"
-#include "core/MovieOpenHandler.h"
+#include "core/video/MovieOpenHandler.h"
 #include "core/video/VideoPlayer.h"
 #include "filesystem/FileSystem.h"
-#include "render/GLFunctions.h"
-#include "render/ShaderBase.h"
-#include "render/SpriteUniforms.h"
+#include "render/gl/GLFunctions.h"
+#include "render/shader/ShaderBase.h"
+#include "render/shader/SpriteUniforms.h"
 
 #include <SDL_timer.h>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "scene/Table.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // A three-dimensional array of signed 16-bit cells: map data, priorities, passages and any table a
 // game data file stores. (x, y, z) lives at x + (y + z * ysize) * xsize.
-#include "render/Serializable.h"
+#include "render/value/Serializable.h"
 
 #include <cstdint>
 #include <memory>

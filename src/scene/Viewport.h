@@ -3,9 +3,9 @@
 // rectangle moved by the origin (ox, oy) and clipped to it; after they are drawn the viewport's
 // gray, tone, colour, flash and custom effect change the pixels inside the rectangle. The viewport
 // itself is an element of the screen scene. It can also draw its contents into a bitmap.
-#include "render/Disposable.h"
-#include "render/Scene.h"
-#include "render/SceneElement.h"
+#include "render/screen/Disposable.h"
+#include "render/screen/Scene.h"
+#include "render/screen/SceneElement.h"
 #include "scene/Flashable.h"
 #include "scene/ShaderDraw.h"
 

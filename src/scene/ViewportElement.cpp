@@ -1,7 +1,7 @@
 #include "scene/ViewportElement.h"
 
 #include "core/EngineState.h"
-#include "render/ScreenScene.h"
+#include "render/screen/ScreenScene.h"
 #include "scene/Viewport.h"
 
 namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The base of every drawable that lives in a viewport or, without one, directly on the screen.
-#include "render/SceneElement.h"
+#include "render/screen/SceneElement.h"
 
 class Viewport;
 

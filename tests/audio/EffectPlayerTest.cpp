@@ -3,7 +3,7 @@
 #include "AudioTestSupport.h"
 
 #include "audio/EffectPlayer.h"
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "binding/SharedValueBinding.h"
 
 #include "core/EngineState.h"
-#include "render/Font.h"
+#include "render/bitmap/Font.h"
 #include "support/DrawingEngine.h"
 
 #include <gtest/gtest.h>

@@ -3,10 +3,10 @@
 // by the game tests.
 #include "RubyTestEnvironment.h"
 
-#include "core/BindingFile.h"
+#include "core/input/BindingFile.h"
 #include "core/EngineState.h"
-#include "core/Input.h"
-#include "core/RawInputState.h"
+#include "core/input/Input.h"
+#include "core/input/RawInputState.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -4,7 +4,7 @@
 
 #include "binding/SharedValueBinding.h"
 #include "core/EngineState.h"
-#include "render/ScreenScene.h"
+#include "render/screen/ScreenScene.h"
 #include "support/DrawingEngine.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "RubyTestEnvironment.h"
 
 #include "core/EngineState.h"
-#include "render/ScreenScene.h"
+#include "render/screen/ScreenScene.h"
 #include "support/DrawingEngine.h"
 #include "support/VideoFixtures.h"
 

@@ -4,9 +4,9 @@
 
 #include "binding/ValueTypeBinding.h"
 #include "core/EngineState.h"
-#include "render/Color.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "core/EngineState.h"
 
 #include "binding/ScriptHost.h"
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "core/GameConfig.h"
 #include "core/ThreadBridge.h"
 #include "filesystem/FileSystem.h"
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/GLStateCache.h"
-#include "render/Graphics.h"
-#include "render/QuadIndexBuffer.h"
-#include "render/TargetPool.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/gl/GLStateCache.h"
+#include "render/frame/Graphics.h"
+#include "render/gl/QuadIndexBuffer.h"
+#include "render/gl/TargetPool.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

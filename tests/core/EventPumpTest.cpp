@@ -1,7 +1,7 @@
 // The event loop on a real (offscreen) window, fed with synthetic SDL events.
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
-#include "core/RawInputState.h"
+#include "core/input/RawInputState.h"
 #include "core/ThreadBridge.h"
 
 #include <SDL.h>

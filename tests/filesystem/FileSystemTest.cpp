@@ -1,6 +1,6 @@
 #include "FsTestSupport.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "filesystem/FileSystem.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "FsTestSupport.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "filesystem/ForwardRWops.h"
 #include "filesystem/GameStream.h"
 #include "filesystem/PhysFSRWops.h"

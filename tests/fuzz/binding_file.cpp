@@ -1,6 +1,6 @@
 // The binding file parser on arbitrary bytes: never reads past the input, never accepts a
 // record the validity rules reject.
-#include "core/BindingFile.h"
+#include "core/input/BindingFile.h"
 
 #include <cstdlib>
 

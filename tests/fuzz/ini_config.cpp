@@ -1,7 +1,7 @@
 // The ini reader and the command line take outside input: any bytes must give a configuration
 // with a supported screen size, never a crash or a hang.
 #include "core/GameConfig.h"
-#include "core/IniFile.h"
+#include "core/base/IniFile.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include "audio/SDLSoundSource.h"
 #include "audio/VorbisSource.h"
 #include "audio/decoder/SoundDecoder.h"
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <AL/al.h>
 #include <AL/alc.h>

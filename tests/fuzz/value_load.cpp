@@ -1,10 +1,10 @@
 // Loading of the value types that game data files carry (Table, Color, Tone, Rect). Every input
 // goes to all four loaders; whatever is accepted must write back the very bytes it came from
 // (the table's dimension count aside) and keep every cell inside its storage.
-#include "core/Exception.h"
-#include "render/Color.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "core/base/Exception.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/Table.h"
 
 #include <cstring>

@@ -1,7 +1,7 @@
 #pragma once
 // Small helpers for the GL tests of this folder: a program that draws vertex colours in pixel
 // coordinates, and checks on GL object names.
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <cstddef>
 #include <cstdint>

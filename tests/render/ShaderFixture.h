@@ -2,11 +2,11 @@
 // A GL context with the engine pieces the shader programs need (state cache reachable through
 // the engine state), plus small helpers to draw one quad into a tiny framebuffer and read it back.
 #include "core/EngineState.h"
-#include "render/GLFunctions.h"
-#include "render/GLStateCache.h"
-#include "render/ShaderBase.h"
-#include "render/SpriteUniforms.h"
-#include "render/ValueTypes.h"
+#include "render/gl/GLFunctions.h"
+#include "render/gl/GLStateCache.h"
+#include "render/shader/ShaderBase.h"
+#include "render/shader/SpriteUniforms.h"
+#include "render/value/ValueTypes.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>

@@ -2,10 +2,10 @@
 // its addressing and argument rules.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/Color.h"
-#include "render/CustomShader.h"
-#include "render/GLStateCache.h"
+#include "core/base/Exception.h"
+#include "render/value/Color.h"
+#include "render/shader/CustomShader.h"
+#include "render/gl/GLStateCache.h"
 #include "scene/Geometry.h"
 #include "scene/Sprite.h"
 #include "scene/Viewport.h"

@@ -2,10 +2,10 @@
 // scrolled, zoomed and inside viewports; the grid's size; effects and opacity.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/Color.h"
-#include "render/GLFunctions.h"
-#include "render/Tone.h"
+#include "core/base/Exception.h"
+#include "render/value/Color.h"
+#include "render/gl/GLFunctions.h"
+#include "render/value/Tone.h"
 #include "scene/Plane.h"
 #include "scene/Viewport.h"
 

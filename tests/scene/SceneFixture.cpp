@@ -1,6 +1,6 @@
 #include "SceneFixture.h"
 
-#include "render/GLStateCache.h"
+#include "render/gl/GLStateCache.h"
 
 #include <ostream>
 

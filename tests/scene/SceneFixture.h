@@ -1,8 +1,8 @@
 #pragma once
 // A screen scene on a real GL context, with what bitmaps need, for the tests of the drawables:
 // frames are composed by the screen scene and read back from its front buffer.
-#include "render/Bitmap.h"
-#include "render/ScreenScene.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/screen/ScreenScene.h"
 #include "support/DrawingEngine.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // mirror, bush, culling, children and flash.
 #include "SceneFixture.h"
 
-#include "render/Color.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/Sprite.h"
 #include "scene/SpriteBatch.h"
 #include "scene/Viewport.h"

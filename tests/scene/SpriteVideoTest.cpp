@@ -3,9 +3,9 @@
 // viewport and under a custom effect.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/BuiltinShaders.h"
-#include "render/Rect.h"
+#include "core/base/Exception.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/value/Rect.h"
 #include "scene/Sprite.h"
 #include "scene/Viewport.h"
 #include "support/VideoFixtures.h"

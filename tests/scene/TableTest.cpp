@@ -1,5 +1,5 @@
 // Table: layout, bounds, resize, and the byte form, including crafted forms that must be refused.
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "scene/Table.h"
 
 #include "support/Packing.h"

@@ -2,11 +2,11 @@
 // and the snapshot.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/Color.h"
-#include "render/GLStateCache.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "core/base/Exception.h"
+#include "render/value/Color.h"
+#include "render/gl/GLStateCache.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/Sprite.h"
 #include "scene/Viewport.h"
 

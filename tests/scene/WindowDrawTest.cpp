@@ -3,9 +3,9 @@
 // full opacity, and the contents clipped and scrolled.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/GLStateCache.h"
-#include "render/Rect.h"
+#include "core/base/Exception.h"
+#include "render/gl/GLStateCache.h"
+#include "render/value/Rect.h"
 #include "scene/Sprite.h"
 #include "scene/Viewport.h"
 #include "scene/window/Window.h"

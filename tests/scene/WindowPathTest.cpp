@@ -1,13 +1,13 @@
 // Frames drawn straight into the window against frames drawn into the front buffer and copied:
 // the two paths must give the same pixels, and Graphics must pick the window only when nothing
 // in the frame needs the image back.
-#include "render/Bitmap.h"
-#include "render/Color.h"
-#include "render/CustomShader.h"
-#include "render/Graphics.h"
-#include "render/ScreenScene.h"
-#include "render/Tone.h"
-#include "render/Rect.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/value/Color.h"
+#include "render/shader/CustomShader.h"
+#include "render/frame/Graphics.h"
+#include "render/screen/ScreenScene.h"
+#include "render/value/Tone.h"
+#include "render/value/Rect.h"
 #include "scene/Geometry.h"
 #include "scene/Plane.h"
 #include "scene/Sprite.h"

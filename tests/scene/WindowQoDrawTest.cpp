@@ -3,10 +3,10 @@
 // the cursor's nine slices and its scrolling in version 3, and the edge sizes.
 #include "SceneFixture.h"
 
-#include "core/Exception.h"
-#include "render/GLStateCache.h"
-#include "render/Rect.h"
-#include "render/Tone.h"
+#include "core/base/Exception.h"
+#include "render/gl/GLStateCache.h"
+#include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/window/WindowQo.h"
 
 #include <climits>

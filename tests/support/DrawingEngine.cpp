@@ -1,6 +1,6 @@
 #include "support/DrawingEngine.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 
 #include <SDL_ttf.h>
 #include <cstdlib>

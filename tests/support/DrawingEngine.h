@@ -3,8 +3,8 @@
 // file system (tests drop images into it), a font cache that has scanned a free font copied into
 // the game's fonts folder, the font defaults and the engine's default Font.
 #include "filesystem/FileSystem.h"
-#include "render/Font.h"
-#include "render/FontCache.h"
+#include "render/bitmap/Font.h"
+#include "render/bitmap/FontCache.h"
 #include "support/TestEngine.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
 #include "support/FrameEngine.h"
 
-#include "render/ScreenScene.h"
+#include "render/screen/ScreenScene.h"
 
 namespace
 {

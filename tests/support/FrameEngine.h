@@ -5,7 +5,7 @@
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
 #include "core/ThreadBridge.h"
-#include "render/Graphics.h"
+#include "render/frame/Graphics.h"
 #include "support/DrawingEngine.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "support/GLCallCounter.h"
 
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <stdexcept>
 #include <string>

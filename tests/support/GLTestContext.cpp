@@ -1,8 +1,8 @@
 #include "support/GLTestContext.h"
 
-#include "core/Exception.h"
+#include "core/base/Exception.h"
 #include "core/ResidentLibraries.h"
-#include "render/GLFunctions.h"
+#include "render/gl/GLFunctions.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #pragma once
 // Little-endian byte strings built by hand, to check serialised forms without the code under test.
-#include "render/Serializable.h"
+#include "render/value/Serializable.h"
 
 #include <cstdint>
 #include <cstring>

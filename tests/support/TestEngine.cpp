@@ -1,7 +1,7 @@
 #include "support/TestEngine.h"
 
-#include "core/Exception.h"
-#include "render/QuadIndexBuffer.h"
+#include "core/base/Exception.h"
+#include "render/gl/QuadIndexBuffer.h"
 
 TestEngine::TestEngine(const Options &options)
     : context(options.profile, options.screenSize.x, options.screenSize.y)

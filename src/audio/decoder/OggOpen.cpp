@@ -8,7 +8,7 @@
 // its pages follow each other without a gap and each of its links opens by itself.
 #include "audio/decoder/OggOpen.h"
 
-#include "core/LittleEndian.h"
+#include "core/base/LittleEndian.h"
 
 #include <ogg/ogg.h>
 

@@ -1,6 +1,6 @@
 #include "core/video/VideoPlayer.h"
 
-#include "core/LogLine.h"
+#include "core/base/LogLine.h"
 #include "core/video/I420Frame.h"
 #include "core/video/VorbisDecoder.h"
 #include "core/video/WebmDemuxer.h"

@@ -1,6 +1,6 @@
 #include "filesystem/archive/EncryptedArchive.h"
 
-#include "core/LittleEndian.h"
+#include "core/base/LittleEndian.h"
 #include "filesystem/archive/ArchiveEntryStream.h"
 #include "filesystem/archive/ArchiveFormat.h"
 #include "filesystem/archive/ArchiveIo.h"

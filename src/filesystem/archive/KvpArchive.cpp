@@ -1,6 +1,6 @@
 #include "filesystem/archive/KvpArchive.h"
 
-#include "core/LittleEndian.h"
+#include "core/base/LittleEndian.h"
 #include "filesystem/archive/ArchiveIo.h"
 #include "filesystem/archive/KvpEntryStream.h"
 

@@ -1,6 +1,6 @@
 #include "render/image/ImageHeader.h"
 
-#include "core/LittleEndian.h"
+#include "core/base/LittleEndian.h"
 
 #include <algorithm>
 #include <cstring>

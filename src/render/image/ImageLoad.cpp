@@ -1,6 +1,6 @@
 #include "render/image/ImageLoad.h"
 
-#include "render/TextRaster.h"
+#include "render/bitmap/TextRaster.h"
 #include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
 

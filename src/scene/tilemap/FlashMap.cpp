@@ -1,9 +1,9 @@
 #include "scene/tilemap/FlashMap.h"
 
 #include "core/EngineState.h"
-#include "render/BuiltinShaders.h"
-#include "render/GLStateCache.h"
-#include "render/QuadBatch.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/gl/GLStateCache.h"
+#include "render/draw/QuadBatch.h"
 #include "scene/Table.h"
 #include "scene/tilemap/TileQuads.h"
 

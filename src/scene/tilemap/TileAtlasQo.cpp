@@ -1,8 +1,8 @@
 #include "scene/tilemap/TileAtlasQo.h"
 
-#include "render/Bitmap.h"
-#include "render/Blit.h"
-#include "render/GLStateCache.h"
+#include "render/bitmap/Bitmap.h"
+#include "render/gl/Blit.h"
+#include "render/gl/GLStateCache.h"
 #include "core/EngineState.h"
 #include "scene/Table.h"
 #include "scene/tilemap/TileQuads.h"

@@ -2,7 +2,7 @@
 // The tile sheets of API versions 2 and 3 in one 1024 x 2048 atlas at fixed places, and the map
 // read into quads. The reading is pure (no GL): it is what the tilemap rebuilds from and what the
 // tests check. Animation is the shader's: the atlas puts the frames where it shifts to.
-#include "render/ValueTypes.h"
+#include "render/value/ValueTypes.h"
 
 #include <array>
 

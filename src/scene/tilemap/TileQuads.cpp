@@ -1,9 +1,9 @@
 #include "scene/tilemap/TileQuads.h"
 
 #include "core/EngineState.h"
-#include "render/GLStateCache.h"
-#include "render/PooledTarget.h"
-#include "render/ShaderBase.h"
+#include "render/gl/GLStateCache.h"
+#include "render/gl/PooledTarget.h"
+#include "render/shader/ShaderBase.h"
 #include "scene/Table.h"
 
 #include <algorithm>

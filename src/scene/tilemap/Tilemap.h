@@ -4,7 +4,7 @@
 // priority are drawn by one element per window row whose z follows that row's bottom edge on
 // screen, so sprites sort between the rows of tall objects. Setters only store and mark; the
 // geometry is rebuilt before the next frame.
-#include "render/Disposable.h"
+#include "render/screen/Disposable.h"
 
 #include <memory>
 

@@ -3,7 +3,7 @@
 // layer 3 of shadow bits) drawn from nine tile sheets copied into one atlas. Two scene elements:
 // the ground at z 0 and the layer above the characters at z 200, for tiles whose flags say so.
 // Water and waterfalls animate in the shader; flash cells pulse over both.
-#include "render/Disposable.h"
+#include "render/screen/Disposable.h"
 
 class Bitmap;
 class Table;

@@ -3,7 +3,7 @@
 // autotiles side by side at the top left, and the tileset cut into 128-pixel-wide columns that
 // fill what is left (rows 928 and down of the first three columns, then whole columns to the
 // right). The tileset's left half (x 0..127) comes first, then its right half, as one strip.
-#include "render/ValueTypes.h"
+#include "render/value/ValueTypes.h"
 
 #include <vector>
 

@@ -7,8 +7,8 @@
 //
 // It is two scene elements: the window itself draws the base at its z; a companion at z + 2 draws
 // cursor, arrows, pause sign and contents, so a drawable at z + 1 lies between frame and contents.
-#include "render/Disposable.h"
-#include "render/ValueTypes.h"
+#include "render/screen/Disposable.h"
+#include "render/value/ValueTypes.h"
 #include "scene/ViewportElement.h"
 
 #include <memory>

@@ -1,8 +1,8 @@
 #include "scene/window/WindowParts.h"
 
 #include "core/EngineState.h"
-#include "render/GLStateCache.h"
-#include "render/Vertex.h"
+#include "render/gl/GLStateCache.h"
+#include "render/gl/Vertex.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,8 +1,8 @@
 #pragma once
 // Pieces both window classes draw with: the pause sign's fade-in, vertex alphas and the clip
 // around a window's controls.
-#include "render/GLFunctions.h"
-#include "render/ValueTypes.h"
+#include "render/gl/GLFunctions.h"
+#include "render/value/ValueTypes.h"
 
 #include <cstdint>
 

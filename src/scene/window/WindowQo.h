@@ -7,8 +7,8 @@
 //
 // Version 2 keeps the cursor where its rect says, clipped to the window; version 3 scrolls it
 // with the contents and clips it to the contents area.
-#include "render/Disposable.h"
-#include "render/ValueTypes.h"
+#include "render/screen/Disposable.h"
+#include "render/value/ValueTypes.h"
 #include "scene/ViewportElement.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 // The movie loop on its own: a movie plays to its end, Escape or a quit request skips a skippable
 // movie, a movie that cannot be skipped plays on, and a quit request is handed back either way.
-#include "core/MoviePlayer.h"
+#include "core/video/MoviePlayer.h"
 #include "support/TempDir.h"
 #include "support/VideoFixtures.h"
 
