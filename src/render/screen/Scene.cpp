@@ -202,3 +202,35 @@ void Scene::broadcastGeometry()
 	for (SceneElement *e : elements)
 		e->sceneAreaChanged(sceneArea);
 }
+
+// How an element joins, leaves and moves between scenes: each step changes a scene's list, so it
+// lives beside the list, and the element's own file needs nothing of the scene.
+
+SceneElement::SceneElement(Scene &scene, int z, int sortY)
+	: link(this), owner(&scene), zValue(z), sortKey(sortY), stamp(uint32_t(g_state->nextCreationStamp()))
+{
+	scene.addElement(*this);
+}
+
+SceneElement::~SceneElement() { removeFromScene(); }
+
+void SceneElement::reorder()
+{
+	// An element whose viewport died has no scene left to sort in.
+	if (owner)
+		owner->reorderElement(*this);
+}
+
+void SceneElement::moveToScene(Scene &target)
+{
+	removeFromScene();
+	owner = &target;
+	target.addElement(*this);
+	sceneAreaChanged(target.area());
+}
+
+void SceneElement::removeFromScene()
+{
+	if (owner && link.isLinked())
+		owner->elements.remove(link);
+}

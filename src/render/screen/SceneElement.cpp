@@ -1,15 +1,6 @@
 #include "render/screen/SceneElement.h"
 
 #include "core/EngineState.h"
-#include "render/screen/Scene.h"
-
-SceneElement::SceneElement(Scene &scene, int z, int sortY)
-	: link(this), owner(&scene), zValue(z), sortKey(sortY), stamp(uint32_t(g_state->nextCreationStamp()))
-{
-	scene.addElement(*this);
-}
-
-SceneElement::~SceneElement() { removeFromScene(); }
 
 bool SceneElement::sortsBefore(const SceneElement &other) const
 {
@@ -21,13 +12,6 @@ bool SceneElement::sortsBefore(const SceneElement &other) const
 	if (g_apiVersion >= 2 && sortKey != other.sortKey)
 		return sortKey < other.sortKey;
 	return stamp < other.stamp;
-}
-
-void SceneElement::reorder()
-{
-	// An element whose viewport died has no scene left to sort in.
-	if (owner)
-		owner->reorderElement(*this);
 }
 
 int SceneElement::z() const
@@ -86,22 +70,8 @@ void SceneElement::setParentVisible(bool value)
 	parentVisibleValue = value;
 }
 
-void SceneElement::moveToScene(Scene &target)
-{
-	removeFromScene();
-	owner = &target;
-	target.addElement(*this);
-	sceneAreaChanged(target.area());
-}
-
 void SceneElement::setSortY(int value)
 {
 	sortKey = value;
 	reorder();
-}
-
-void SceneElement::removeFromScene()
-{
-	if (owner && link.isLinked())
-		owner->elements.remove(link);
 }
