@@ -1,19 +1,7 @@
 #pragma once
-// How the engine drives the scripting side of the render thread. Free of interpreter headers, so
-// engine code (the render thread, the check points of Graphics and Input) can include it.
-
-// Thrown by `ScriptHost::terminate` and `ScriptHost::reset` at a check point. The binding wrapper
-// that surrounds every script-called method turns it into `SystemExit` or the reset exception once
-// the C++ frames between the check point and the interpreter have unwound.
-struct ScriptInterrupt
-{
-	enum Kind
-	{
-		Terminate,
-		Reset,
-	};
-	Kind kind;
-};
+// How the scripting side of the render thread is started and interrupted. Free of interpreter
+// headers; start-up hands `execute` to the render thread as its ScriptRunner.
+#include "core/base/ScriptInterrupt.h"
 
 struct ThreadBridge;
 

@@ -1,8 +1,8 @@
 #include "core/EngineState.h"
 
 #include "audio/Audio.h"
-#include "binding/ScriptHost.h"
 #include "core/base/Exception.h"
+#include "core/base/ScriptInterrupt.h"
 #include "core/GameConfig.h"
 #include "core/input/Input.h"
 #include "core/ThreadBridge.h"
@@ -30,17 +30,6 @@ int g_apiVersion = 0;
 
 namespace
 {
-
-// The smallest power of two not below `want`, growing `have` only, capped at `limit`.
-int grownSide(int have, int want, int limit)
-{
-	if (want <= have)
-		return have;
-	long long side = 1;
-	while (side < want)
-		side *= 2;
-	return (int)std::min<long long>(std::max<long long>(side, have), std::max(limit, have));
-}
 
 // The game's screen size before any script changes it.
 Vec2i defaultScreenSize(int version) { return Vec2i{defaultWindowWidth(version), defaultWindowHeight(version)}; }
@@ -137,12 +126,8 @@ EngineState::EngineState() = default;
 
 EngineState::~EngineState()
 {
-	if (uploadTexture)
-		gl.DeleteTextures(1, &uploadTexture);
-	if (scratch.exists())
-		scratch.destroy();
-	if (keptAtlas.exists())
-		keptAtlas.destroy();
+	// The engine's own GL names go first, while every part they were made beside still exists.
+	scratchTextures.release();
 	batch.reset();
 	delete owned;
 }
@@ -199,7 +184,7 @@ void EngineState::pollTerminate()
 	bridge->terminateAck.store(true, std::memory_order_release);
 	if (parts.targetPool)
 		parts.targetPool->disable();
-	ScriptHost::terminate();
+	throw ScriptInterrupt{ScriptInterrupt::Terminate};
 }
 
 void EngineState::pollReset()
@@ -207,7 +192,7 @@ void EngineState::pollReset()
 	ThreadBridge *bridge = parts.threadBridge;
 	if (!bridge || !bridge->resetRequest.exchange(false, std::memory_order_acq_rel))
 		return;
-	ScriptHost::reset();
+	throw ScriptInterrupt{ScriptInterrupt::Reset};
 }
 
 QuadIndexBuffer &EngineState::quadIndexBuffer() { return QuadIndexBuffer::shared(); }
@@ -222,61 +207,16 @@ int EngineState::maxTextureSize() const
 
 Vec2i EngineState::ensureUploadTextureSize(int w, int h)
 {
-	const Vec2i grown{grownSide(uploadSize.x, w, maxTextureSize()), grownSide(uploadSize.y, h, maxTextureSize())};
-	if (!(grown == uploadSize)) {
-		uploadSize = grown;
-		uploadDirty = true;
-	}
-	return uploadSize;
+	return scratchTextures.ensureUploadSize(w, h, maxTextureSize());
 }
 
-void EngineState::bindUploadTexture()
-{
-	if (!uploadTexture) {
-		gl.GenTextures(1, &uploadTexture);
-		gl.BindTexture(GL_TEXTURE_2D, uploadTexture);
-		setClampedNearest();
-		uploadDirty = true;
-	} else {
-		gl.BindTexture(GL_TEXTURE_2D, uploadTexture);
-	}
-	if (uploadDirty) {
-		gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uploadSize.x, uploadSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-		uploadDirty = false;
-	}
-}
+void EngineState::bindUploadTexture() { scratchTextures.bindUpload(); }
 
-PooledTarget &EngineState::scratchTarget(int w, int h)
-{
-	if (!scratch.exists()) {
-		scratch = PooledTarget::create(grownSide(128, w, maxTextureSize()), grownSide(64, h, maxTextureSize()));
-		return scratch;
-	}
-	const int gw = grownSide(scratch.width, w, maxTextureSize());
-	const int gh = grownSide(scratch.height, h, maxTextureSize());
-	if (gw != scratch.width || gh != scratch.height)
-		scratch.allocate(gw, gh);
-	return scratch;
-}
+PooledTarget &EngineState::scratchTarget(int w, int h) { return scratchTextures.scratch(w, h, maxTextureSize()); }
 
-PooledTarget EngineState::acquireAtlasTarget(int w, int h)
-{
-	if (keptAtlas.exists() && keptAtlas.width == w && keptAtlas.height == h) {
-		PooledTarget t = keptAtlas;
-		keptAtlas = PooledTarget();
-		return t;
-	}
-	return PooledTarget::create(w, h);
-}
+PooledTarget EngineState::acquireAtlasTarget(int w, int h) { return scratchTextures.acquireAtlas(w, h); }
 
-void EngineState::releaseAtlasTarget(PooledTarget target)
-{
-	if (!target.exists())
-		return;
-	if (keptAtlas.exists())
-		keptAtlas.destroy();
-	keptAtlas = target;
-}
+void EngineState::releaseAtlasTarget(PooledTarget target) { scratchTextures.releaseAtlas(target); }
 
 const char *archiveExtension(int version)
 {

@@ -6,6 +6,7 @@
 // few parts may instead default-construct an EngineState and point `parts` at objects of its own;
 // the accessors then reach those.
 #include "render/gl/PooledTarget.h"
+#include "render/gl/ScratchTextures.h"
 #include "render/value/ValueTypes.h"
 
 #include <SDL.h>
@@ -116,9 +117,9 @@ public:
 	void releaseAtlasTarget(PooledTarget target);
 
 	// Check points of the frame and of input: a pending terminate request acknowledges it,
-	// stops the target pool from keeping targets and throws the script host's interrupt, again
+	// stops the target pool from keeping targets and throws ScriptInterrupt (Terminate), again
 	// at every later check point (the request is never cleared). A pending reset request is
-	// cleared and throws the reset interrupt.
+	// cleared and throws ScriptInterrupt (Reset).
 	void pollTerminate();
 	void pollReset();
 
@@ -131,11 +132,7 @@ private:
 	EngineStatePrivate *owned = nullptr;
 	int creationStamp = 0;
 
-	GLuint uploadTexture = 0;
-	Vec2i uploadSize{128, 64};
-	bool uploadDirty = true;
-	PooledTarget scratch;
-	PooledTarget keptAtlas;
+	ScratchTextures scratchTextures;
 	std::unique_ptr<SpriteBatch> batch;
 };
 

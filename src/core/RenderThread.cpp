@@ -1,6 +1,5 @@
 #include "core/RenderThread.h"
 
-#include "binding/ScriptHost.h"
 
 #include "core/EngineState.h"
 #include "core/EventPump.h"
@@ -96,7 +95,7 @@ int renderThreadMain(void *data)
 	}
 
 	logVersionInfo();
-	bridge.gameFailed = !ScriptHost::execute(bridge);
+	bridge.gameFailed = !bridge.runScripts(bridge);
 
 	// From here on the main thread may end its loop and join this thread.
 	bridge.scriptsEnded.store(true, std::memory_order_release);

@@ -1,6 +1,7 @@
 #include "core/Startup.h"
 
 #include "audio/decoder/SoundDecoder.h"
+#include "binding/ScriptHost.h"
 #include "core/input/BindingFile.h"
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
@@ -193,6 +194,7 @@ ThreadBridge *runGame(GameConfig &config)
 	EventPump *pump = new EventPump;
 	EventPump::createSettingsWindow = &BindingSettingsWindow::create;
 	ThreadBridge *bridge = new ThreadBridge(pump, config.argv0.c_str(), window, device, refreshRate, config);
+	bridge->runScripts = &ScriptHost::execute;
 
 	WindowSize size;
 	SDL_GetWindowSize(window, &size.width, &size.height);

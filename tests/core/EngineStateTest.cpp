@@ -1,6 +1,6 @@
 #include "core/EngineState.h"
 
-#include "binding/ScriptHost.h"
+#include "core/base/ScriptInterrupt.h"
 #include "core/base/Exception.h"
 #include "core/GameConfig.h"
 #include "core/ThreadBridge.h"

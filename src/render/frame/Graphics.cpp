@@ -4,6 +4,7 @@
 #include "core/EventPump.h"
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
+#include "core/base/ScriptInterrupt.h"
 #include "core/ThreadBridge.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/gl/Blit.h"
@@ -20,7 +21,6 @@
 #include "render/frame/ScreenPlacement.h"
 #include "render/screen/ScreenScene.h"
 #include "render/gl/TargetPool.h"
-#include "binding/ScriptHost.h"
 
 #include <unistd.h>
 
@@ -291,11 +291,12 @@ struct Graphics::Private
 
 		for (int i = 0; i < frames; ++i)
 		{
-			// Either request leaves the screen frozen; the guard restores blending first.
+			// Either request leaves the screen frozen; the guard restores blending first. The
+			// reset request stays set here: the script host's reset clears it.
 			if (bridge.terminateRequest)
 				g_state->pollTerminate();
 			if (bridge.resetRequest)
-				ScriptHost::reset();
+				throw ScriptInterrupt{ScriptInterrupt::Reset};
 			pausePoint();
 
 			shader->bind();

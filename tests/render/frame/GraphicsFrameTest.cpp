@@ -1,7 +1,7 @@
 // The frame driver against a real GL context and window: presentation, letterboxing, brightness,
 // freeze and transitions, fades, the reset and the check points.
 #include "render/SceneTestSupport.h"
-#include "binding/ScriptHost.h"
+#include "core/base/ScriptInterrupt.h"
 #include "core/base/Exception.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/frame/Graphics.h"
