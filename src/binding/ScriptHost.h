@@ -1,6 +1,6 @@
 #pragma once
 // How the scripting side of the render thread is started and interrupted. Free of interpreter
-// headers; start-up hands `execute` to the render thread as its ScriptRunner.
+// headers; start-up hands `execute` to the render thread as its ScriptEntry.
 #include "core/base/ScriptInterrupt.h"
 
 struct ThreadBridge;

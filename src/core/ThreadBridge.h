@@ -2,7 +2,7 @@
 // What the main thread and the render thread share. The main thread makes it before the render
 // thread starts and frees it only after the render thread has been joined.
 #include "core/GameConfig.h"
-#include "core/ScriptRunner.h"
+#include "core/ScriptEntry.h"
 #include "core/base/Mailbox.h"
 #include "core/base/Rendezvous.h"
 
@@ -44,7 +44,7 @@ struct ThreadBridge
 
 	SDL_Thread *renderThread = nullptr;
 	// Set by start-up before the render thread starts: runs the game's scripts there.
-	ScriptRunner runScripts = nullptr;
+	ScriptEntry runScripts = nullptr;
 	EventPump *eventPump;
 
 	Mailbox<WindowSize> windowSizeBox;
