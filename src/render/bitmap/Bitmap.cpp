@@ -4,7 +4,7 @@
 #include "core/base/Exception.h"
 #include "core/base/ReplaceFile.h"
 #include "filesystem/ForwardRWops.h"
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 #include "render/shader/BuiltinShaders.h"
 #include "render/value/Color.h"
 #include "render/bitmap/Font.h"

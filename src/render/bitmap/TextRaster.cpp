@@ -99,12 +99,3 @@ void composeOutline(SDL_Surface *outline, SDL_Surface *text)
 	SDL_UpperBlit(text, nullptr, outline, &to);
 	SDL_FreeSurface(text);
 }
-
-SDL_Surface *toABGR8888(SDL_Surface *surface)
-{
-	if (!surface || surface->format->format == SDL_PIXELFORMAT_ABGR8888)
-		return surface;
-	SDL_Surface *converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
-	SDL_FreeSurface(surface);
-	return converted;
-}

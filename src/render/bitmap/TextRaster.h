@@ -20,7 +20,3 @@ SDL_Surface *applyTextShadow(SDL_Surface *surface, const SDL_PixelFormat *format
 
 // Lays `text` over `outline` at (1, 1) and frees `text`.
 void composeOutline(SDL_Surface *outline, SDL_Surface *text);
-
-// A surface in ABGR8888 (4 bytes R, G, B, A in memory order); frees the given one. Null in, or a
-// failed conversion, gives null.
-SDL_Surface *toABGR8888(SDL_Surface *surface);

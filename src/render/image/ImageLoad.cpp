@@ -1,6 +1,5 @@
 #include "render/image/ImageLoad.h"
 
-#include "render/bitmap/TextRaster.h"
 #include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
 
@@ -263,4 +262,13 @@ SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLa
 	if (!surface)
 		IMG_SetError("Error converting image: %s", SDL_GetError());
 	return surface;
+}
+
+SDL_Surface *toABGR8888(SDL_Surface *surface)
+{
+	if (!surface || surface->format->format == SDL_PIXELFORMAT_ABGR8888)
+		return surface;
+	SDL_Surface *converted = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ABGR8888, 0);
+	SDL_FreeSurface(surface);
+	return converted;
 }

@@ -12,3 +12,7 @@
 // without decoding: GIMP's XCF files, and TGA files too short for the pixels they declare. An
 // image whose decoder read beyond the end of the data is refused as well.
 SDL_Surface *loadImage(SDL_RWops &ops, const char *ext, int maxSize, bool &tooLarge);
+
+// A surface in ABGR8888 (4 bytes R, G, B, A in memory order); frees the given one. Null in, or a
+// failed conversion, gives null.
+SDL_Surface *toABGR8888(SDL_Surface *surface);

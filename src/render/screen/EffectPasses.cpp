@@ -1,7 +1,7 @@
 #include "render/screen/EffectPasses.h"
 
 #include "core/EngineState.h"
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 #include "render/shader/BuiltinShaders.h"
 #include "render/screen/DoubleTarget.h"
 #include "render/gl/GLStateCache.h"

@@ -2,7 +2,7 @@
 
 #include "core/EngineState.h"
 #include "render/draw/DrawBatch.h"
-#include "render/frame/FramePhases.h"
+#include "render/screen/FramePhases.h"
 #include "render/screen/SceneElement.h"
 
 #include <algorithm>

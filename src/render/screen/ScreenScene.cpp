@@ -1,10 +1,10 @@
 #include "render/screen/ScreenScene.h"
 
 #include "core/EngineState.h"
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 #include "render/shader/BuiltinShaders.h"
 #include "render/screen/EffectPasses.h"
-#include "render/frame/FramePhases.h"
+#include "render/screen/FramePhases.h"
 #include "render/gl/GLStateCache.h"
 #include "render/screen/SceneElement.h"
 

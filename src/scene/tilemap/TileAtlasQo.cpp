@@ -1,7 +1,7 @@
 #include "scene/tilemap/TileAtlasQo.h"
 
 #include "render/bitmap/Bitmap.h"
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 #include "render/gl/GLStateCache.h"
 #include "core/EngineState.h"
 #include "scene/Table.h"

@@ -3,7 +3,7 @@
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 #include "render/shader/BuiltinShaders.h"
 #include "render/gl/GLStateCache.h"
 #include "render/draw/QuadBatch.h"

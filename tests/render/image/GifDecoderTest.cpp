@@ -2,7 +2,6 @@
 // colour tables, transparency and interlacing; a cut or damaged file never gives pixels from
 // nothing. The fixtures are ImageMagick's (fixtures/README.md).
 #include "filesystem/ForwardRWops.h"
-#include "render/bitmap/TextRaster.h"
 #include "render/image/ImageLoad.h"
 
 #include <SDL_image.h>

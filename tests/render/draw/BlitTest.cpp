@@ -1,4 +1,4 @@
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 
 #include "render/RenderTestSupport.h"
 #include "support/GLCallCounter.h"

@@ -1,4 +1,4 @@
-#include "render/frame/FramePhases.h"
+#include "render/screen/FramePhases.h"
 
 #include <chrono>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "render/gl/Blit.h"
+#include "render/draw/Blit.h"
 
 #include "core/EngineState.h"
 #include "render/shader/BuiltinShaders.h"
