@@ -77,8 +77,9 @@ template <class C> VALUE keptObject(VALUE self, const char *name)
 template <class C> VALUE viewport(int, VALUE *, VALUE self) { return keptObject<C>(self, "viewport"); }
 
 // A setter of a bitmap (nil or a Bitmap) kept in instance variable `name`: the native call first,
-// so a refused call keeps the old object.
-template <class C, void (C::*Set)(Bitmap *)> VALUE setKeptBitmap(int argc, VALUE *argv, VALUE self, const char *name)
+// so a refused call keeps the old object. `Set` may be a member of a base class of C (the window
+// classes share setContents).
+template <class C, auto Set> VALUE setKeptBitmap(int argc, VALUE *argv, VALUE self, const char *name)
 {
 	checkSetterArgs(argc);
 	Bitmap *bitmap = NIL_P(argv[0]) ? nullptr : getPrivateDataCheck<Bitmap>(argv[0], BitmapType);

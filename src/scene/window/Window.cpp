@@ -11,9 +11,8 @@
 #include "render/value/Rect.h"
 #include "render/screen/Scene.h"
 #include "render/gl/TargetPool.h"
-#include "scene/BorrowedBitmap.h"
-#include "scene/Level.h"
 #include "scene/window/WindowParts.h"
+#include "scene/window/WindowState.h"
 
 using namespace window_parts;
 
@@ -52,18 +51,14 @@ private:
 	WindowPrivate &p;
 };
 
-struct WindowPrivate
+struct WindowPrivate : WindowState
 {
 	Window &window;
-	BorrowedBitmap windowskin, contents;
 	bool stretch = true;
-	std::shared_ptr<Rect> cursorRect = std::make_shared<Rect>();
 	sigc::connection cursorRectConnection;
-	bool active = true, pause = false;
 	Vec2i sceneOffset;
 	IntRect sceneRect;
-	int x = 0, y = 0, width = 0, height = 0, ox = 0, oy = 0;
-	Level opacity, backOpacity, contentsOpacity;
+	int width = 0, height = 0;
 
 	bool baseVerticesDirty = true, baseAlphaDirty = true, bakeNeeded = true;
 	QuadBatch base;
@@ -76,10 +71,8 @@ struct WindowPrivate
 	WindowControls controls;
 	QuadBatch controlsBatch;
 	int controlsQuads = 0;
-	Quad contentsQuad;
 	int cursorQuad = -1, pauseQuad = -1;
-	uint8_t cursorBlink = 0, pauseFadeIn = 0, pauseFrame = 0;
-	bool controlsDirty = true;
+	uint8_t cursorBlink = 0;
 
 	sigc::connection beforeDrawConnection;
 
@@ -87,8 +80,6 @@ struct WindowPrivate
 	{
 		controlsBatch.resize(ControlsCapacity);
 		watchCursorRect();
-		// Arrows drawn for contents that are gone would stay until the next change.
-		contents.onDisposed = [this] { controlsDirty = true; };
 		windowskin.onPixelsChanged = [this] { bakeNeeded = true; };
 		beforeDrawConnection = g_state->beforeDraw.connect([this](bool) { prepare(); });
 	}
@@ -370,9 +361,9 @@ void WindowControls::draw() { p.drawControls(); }
 
 // -- Window ----------------------------------------------------------------------------------------
 
-Window::Window(Viewport *viewport) : ViewportElement(viewport)
+Window::Window(Viewport *viewport) : WindowBase(viewport)
 {
-	p = new WindowPrivate(*this, viewport);
+	state = p = new WindowPrivate(*this, viewport);
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
 }
@@ -385,12 +376,7 @@ void Window::disposeNative()
 	removeFromScene();
 	delete p;
 	p = nullptr;
-}
-
-Bitmap *Window::windowskin() const
-{
-	checkDisposed();
-	return p->windowskin.get();
+	state = nullptr;
 }
 
 void Window::setWindowskin(Bitmap *bitmap)
@@ -399,55 +385,6 @@ void Window::setWindowskin(Bitmap *bitmap)
 	if (p->windowskin.set(bitmap))
 		p->bakeNeeded = true;
 }
-
-Bitmap *Window::contents() const
-{
-	checkDisposed();
-	return p->contents.get();
-}
-
-void Window::setContents(Bitmap *bitmap)
-{
-	checkDisposed();
-	if (!p->contents.set(bitmap))
-		return;
-	p->controlsDirty = true;
-	if (p->contents.usable())
-	{
-		const RectF r = toRectF(bitmap->rect());
-		p->contentsQuad.setTexPosRect(r, r);
-	}
-}
-
-Rect &Window::cursorRect() const
-{
-	checkDisposed();
-	return *p->cursorRect;
-}
-
-const std::shared_ptr<Rect> &Window::cursorRectHandle() const
-{
-	checkDisposed();
-	return p->cursorRect;
-}
-
-void Window::setCursorRect(const Rect &value)
-{
-	checkDisposed();
-	p->cursorRect->assign(value);
-}
-
-namespace
-{
-// Stores `value` when it differs; true then.
-template <typename T> bool store(T &field, T value)
-{
-	if (field == value)
-		return false;
-	field = value;
-	return true;
-}
-} // namespace
 
 bool Window::stretch() const
 {
@@ -462,44 +399,11 @@ void Window::setStretch(bool value)
 		p->baseVerticesDirty = true;
 }
 
-bool Window::active() const
-{
-	checkDisposed();
-	return p->active;
-}
-
 void Window::setActive(bool value)
 {
 	checkDisposed();
 	if (store(p->active, value))
 		p->cursorBlink = 0;
-}
-
-bool Window::pause() const
-{
-	checkDisposed();
-	return p->pause;
-}
-
-void Window::setPause(bool value)
-{
-	checkDisposed();
-	if (!store(p->pause, value))
-		return;
-	p->pauseFadeIn = p->pauseFrame = 0;
-	p->controlsDirty = true;
-}
-
-int Window::x() const
-{
-	checkDisposed();
-	return p->x;
-}
-
-int Window::y() const
-{
-	checkDisposed();
-	return p->y;
 }
 
 int Window::width() const
@@ -512,30 +416,6 @@ int Window::height() const
 {
 	checkDisposed();
 	return p->height;
-}
-
-int Window::ox() const
-{
-	checkDisposed();
-	return p->ox;
-}
-
-int Window::oy() const
-{
-	checkDisposed();
-	return p->oy;
-}
-
-void Window::setX(int value)
-{
-	checkDisposed();
-	p->x = value;
-}
-
-void Window::setY(int value)
-{
-	checkDisposed();
-	p->y = value;
 }
 
 void Window::setWidth(int value)
@@ -552,38 +432,6 @@ void Window::setHeight(int value)
 		p->baseVerticesDirty = p->controlsDirty = true;
 }
 
-void Window::setOX(int value)
-{
-	checkDisposed();
-	if (store(p->ox, value))
-		p->controlsDirty = true;
-}
-
-void Window::setOY(int value)
-{
-	checkDisposed();
-	if (store(p->oy, value))
-		p->controlsDirty = true;
-}
-
-int Window::opacity() const
-{
-	checkDisposed();
-	return p->opacity.value;
-}
-
-int Window::backOpacity() const
-{
-	checkDisposed();
-	return p->backOpacity.value;
-}
-
-int Window::contentsOpacity() const
-{
-	checkDisposed();
-	return p->contentsOpacity.value;
-}
-
 void Window::setOpacity(int value)
 {
 	checkDisposed();
@@ -596,13 +444,6 @@ void Window::setBackOpacity(int value)
 	checkDisposed();
 	if (p->backOpacity.set(value))
 		p->baseAlphaDirty = true;
-}
-
-void Window::setContentsOpacity(int value)
-{
-	checkDisposed();
-	if (p->contentsOpacity.set(value))
-		p->contentsQuad.setColor(Vec4{1, 1, 1, p->contentsOpacity.norm});
 }
 
 void Window::update()

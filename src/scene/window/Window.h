@@ -7,57 +7,32 @@
 //
 // It is two scene elements: the window itself draws the base at its z; a companion at z + 2 draws
 // cursor, arrows, pause sign and contents, so a drawable at z + 1 lies between frame and contents.
-#include "render/screen/Disposable.h"
+//
+// The cursor rectangle is relative to the contents area.
 #include "render/value/ValueTypes.h"
-#include "scene/ViewportElement.h"
-
-#include <memory>
+#include "scene/window/WindowBase.h"
 
 class Bitmap;
-class Rect;
 struct WindowPrivate;
 
-class Window : public ViewportElement, public Disposable
+class Window : public WindowBase
 {
 public:
 	explicit Window(Viewport *viewport = nullptr);
 	~Window() override;
 
-	// Not owned; null or disposed bitmaps leave their part undrawn.
-	Bitmap *windowskin() const;
+	// Beside what WindowBase has: stretch, and the accessors whose effects (or, for the size,
+	// fields) are this class's own.
 	void setWindowskin(Bitmap *bitmap);
-	Bitmap *contents() const;
-	void setContents(Bitmap *bitmap);
-
-	// The cursor rectangle, relative to the contents area; scripts change it in place.
-	Rect &cursorRect() const;
-	const std::shared_ptr<Rect> &cursorRectHandle() const;
-	void setCursorRect(const Rect &value);
-
 	bool stretch() const;
 	void setStretch(bool value);
-	bool active() const;
 	void setActive(bool value);
-	bool pause() const;
-	void setPause(bool value);
-	int x() const;
-	int y() const;
 	int width() const;
 	int height() const;
-	int ox() const;
-	int oy() const;
-	void setX(int value);
-	void setY(int value);
 	void setWidth(int value);
 	void setHeight(int value);
-	void setOX(int value);
-	void setOY(int value);
-	int opacity() const;
-	int backOpacity() const;
-	int contentsOpacity() const;
 	void setOpacity(int value);
 	void setBackOpacity(int value);
-	void setContentsOpacity(int value);
 
 	// One animation step: cursor blink and pause sign.
 	void update();
@@ -68,10 +43,8 @@ public:
 	int controlsQuadCount() const;
 	Vec2i bakeSize() const;
 
-	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override;
 	void sceneAreaChanged(const SceneArea &area) override;
-	const char *typeName() const override { return "window"; }
 
 protected:
 	void zChanged() override;

@@ -1,6 +1,6 @@
 #pragma once
 // Pieces both window classes draw with: the pause sign's fade-in, vertex alphas and the clip
-// around a window's controls.
+// around a window's controls; and the store their setters mark changes with.
 #include "render/gl/GLFunctions.h"
 #include "render/value/ValueTypes.h"
 
@@ -29,4 +29,13 @@ void endClip();
 
 // a + b kept inside the int range (z + 2, positions moved by scripts' extreme values).
 int saturatingAdd(int64_t a, int64_t b);
+
+// Stores `value` when it differs; true then.
+template <typename T> bool store(T &field, T value)
+{
+	if (field == value)
+		return false;
+	field = value;
+	return true;
+}
 } // namespace window_parts

@@ -12,9 +12,8 @@
 #include "render/screen/Scene.h"
 #include "render/gl/TargetPool.h"
 #include "render/value/Tone.h"
-#include "scene/BorrowedBitmap.h"
-#include "scene/Level.h"
 #include "scene/window/WindowParts.h"
+#include "scene/window/WindowState.h"
 
 #include <climits>
 
@@ -55,18 +54,16 @@ IntRect intersection(const IntRect &a, const IntRect &b)
 bool toned(const Tone &t) { return int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 || int(t.gray()) != 0; }
 } // namespace
 
-struct WindowQoPrivate
+struct WindowQoPrivate : WindowState
 {
 	const bool version3 = g_apiVersion >= 3;
-	BorrowedBitmap windowskin, contents;
-	std::shared_ptr<Rect> cursorRect = std::make_shared<Rect>();
 	std::shared_ptr<Tone> tone = std::make_shared<Tone>();
-	bool active = true, arrowsVisible = true, pause = false;
+	bool arrowsVisible = true;
 	int setWidth = 0, setHeight = 0;
-	int x = 0, y = 0, width = 0, height = 0, ox = 0, oy = 0;
+	int width = 0, height = 0;
 	int padding = version3 ? 12 : 16;
 	int paddingBottom = padding;
-	Level opacity, backOpacity, contentsOpacity, openness;
+	Level openness;
 	sigc::connection cursorRectConnection, toneConnection, beforeDrawConnection;
 
 	PooledTarget baseTexture;
@@ -79,23 +76,19 @@ struct WindowQoPrivate
 
 	QuadBatch controlsBatch;
 	int controlsQuads = 0, pauseQuad = -1;
-	Quad contentsQuad;
 	IntRect contentsArea, contentsClip;
 	QuadBatch cursor;
-	bool controlsDirty = false, controlsUploadNeeded = false, contentsAreaDirty = true, cursorDirty = true,
-	     cursorUploadNeeded = false;
-	uint8_t pauseFadeIn = 0, pauseFrame = 0, cursorBlink = 0;
+	bool controlsUploadNeeded = false, contentsAreaDirty = true, cursorDirty = true, cursorUploadNeeded = false;
+	uint8_t cursorBlink = 0;
 	Vec2i sceneOffset;
 
 	WindowQoPrivate(int x, int y, int w, int h)
-	    : setWidth(w), setHeight(h), x(x), y(y), width(std::max(w, 0)), height(std::max(h, 0))
+	    : WindowState(x, y), setWidth(w), setHeight(h), width(std::max(w, 0)), height(std::max(h, 0))
 	{
 		backOpacity.set(version3 ? 192 : 255);
 		controlsBatch.resize(5);
 		cursorRectConnection = cursorRect->changed.connect([this] { cursorDirty = true; });
 		toneConnection = tone->changed.connect([this] { rebakeNeeded = true; });
-		// Arrows drawn for contents that are gone would stay until the next change.
-		contents.onDisposed = [this] { controlsDirty = true; };
 		windowskin.onPixelsChanged = [this] { rebakeNeeded = true; };
 		beforeDrawConnection = g_state->beforeDraw.connect([this](bool) { prepare(); });
 		updateBaseQuad();
@@ -451,17 +444,17 @@ struct WindowQoPrivate
 };
 
 WindowQo::WindowQo(int x, int y, int width, int height)
-    : ViewportElement(nullptr, g_apiVersion >= 3 ? 100 : 0, g_apiVersion >= 3 ? INT_MAX : 0)
+    : WindowBase(nullptr, g_apiVersion >= 3 ? 100 : 0, g_apiVersion >= 3 ? INT_MAX : 0)
 {
-	p = new WindowQoPrivate(x, y, width, height);
+	state = p = new WindowQoPrivate(x, y, width, height);
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
 }
 
 WindowQo::WindowQo(Viewport *viewport)
-    : ViewportElement(viewport, g_apiVersion >= 3 ? 100 : 0, g_apiVersion >= 3 ? INT_MAX : 0)
+    : WindowBase(viewport, g_apiVersion >= 3 ? 100 : 0, g_apiVersion >= 3 ? INT_MAX : 0)
 {
-	p = new WindowQoPrivate(0, 0, 0, 0);
+	state = p = new WindowQoPrivate(0, 0, 0, 0);
 	if (Scene *s = scene())
 		sceneAreaChanged(s->area());
 }
@@ -473,12 +466,7 @@ void WindowQo::disposeNative()
 	removeFromScene();
 	delete p;
 	p = nullptr;
-}
-
-Bitmap *WindowQo::windowskin() const
-{
-	checkDisposed();
-	return p->windowskin.get();
+	state = nullptr;
 }
 
 void WindowQo::setWindowskin(Bitmap *bitmap)
@@ -488,41 +476,10 @@ void WindowQo::setWindowskin(Bitmap *bitmap)
 		p->rebakeNeeded = true;
 }
 
-Bitmap *WindowQo::contents() const
-{
-	checkDisposed();
-	return p->contents.get();
-}
-
-void WindowQo::setContents(Bitmap *bitmap)
-{
-	checkDisposed();
-	if (!p->contents.set(bitmap))
-		return;
-	p->controlsDirty = true;
-	if (p->contents.usable())
-	{
-		const RectF r = toRectF(bitmap->rect());
-		p->contentsQuad.setTexPosRect(r, r);
-	}
-}
-
-Rect &WindowQo::cursorRect() const
-{
-	checkDisposed();
-	return *p->cursorRect;
-}
-
 Tone &WindowQo::tone() const
 {
 	checkDisposed();
 	return *p->tone;
-}
-
-const std::shared_ptr<Rect> &WindowQo::cursorRectHandle() const
-{
-	checkDisposed();
-	return p->cursorRect;
 }
 
 const std::shared_ptr<Tone> &WindowQo::toneHandle() const
@@ -531,33 +488,10 @@ const std::shared_ptr<Tone> &WindowQo::toneHandle() const
 	return p->tone;
 }
 
-void WindowQo::setCursorRect(const Rect &value)
-{
-	checkDisposed();
-	p->cursorRect->assign(value);
-}
-
 void WindowQo::setTone(const Tone &value)
 {
 	checkDisposed();
 	p->tone->assign(value);
-}
-
-namespace
-{
-template <typename T> bool store(T &field, T value)
-{
-	if (field == value)
-		return false;
-	field = value;
-	return true;
-}
-} // namespace
-
-bool WindowQo::active() const
-{
-	checkDisposed();
-	return p->active;
 }
 
 void WindowQo::setActive(bool value)
@@ -582,33 +516,6 @@ void WindowQo::setArrowsVisible(bool value)
 		p->controlsDirty = true;
 }
 
-bool WindowQo::pause() const
-{
-	checkDisposed();
-	return p->pause;
-}
-
-void WindowQo::setPause(bool value)
-{
-	checkDisposed();
-	if (!store(p->pause, value))
-		return;
-	p->pauseFadeIn = p->pauseFrame = 0;
-	p->controlsDirty = true;
-}
-
-int WindowQo::x() const
-{
-	checkDisposed();
-	return p->x;
-}
-
-int WindowQo::y() const
-{
-	checkDisposed();
-	return p->y;
-}
-
 int WindowQo::width() const
 {
 	checkDisposed();
@@ -619,30 +526,6 @@ int WindowQo::height() const
 {
 	checkDisposed();
 	return p->setHeight;
-}
-
-int WindowQo::ox() const
-{
-	checkDisposed();
-	return p->ox;
-}
-
-int WindowQo::oy() const
-{
-	checkDisposed();
-	return p->oy;
-}
-
-void WindowQo::setX(int value)
-{
-	checkDisposed();
-	p->x = value;
-}
-
-void WindowQo::setY(int value)
-{
-	checkDisposed();
-	p->y = value;
 }
 
 void WindowQo::setWidth(int value)
@@ -680,20 +563,6 @@ void WindowQo::move(int x, int y, int width, int height)
 	p->updateBaseQuad();
 }
 
-void WindowQo::setOX(int value)
-{
-	checkDisposed();
-	if (store(p->ox, value))
-		p->controlsDirty = true;
-}
-
-void WindowQo::setOY(int value)
-{
-	checkDisposed();
-	if (store(p->oy, value))
-		p->controlsDirty = true;
-}
-
 int WindowQo::padding() const
 {
 	checkDisposed();
@@ -722,24 +591,6 @@ void WindowQo::setPaddingBottom(int value)
 		p->contentsAreaDirty = true;
 }
 
-int WindowQo::opacity() const
-{
-	checkDisposed();
-	return p->opacity.value;
-}
-
-int WindowQo::backOpacity() const
-{
-	checkDisposed();
-	return p->backOpacity.value;
-}
-
-int WindowQo::contentsOpacity() const
-{
-	checkDisposed();
-	return p->contentsOpacity.value;
-}
-
 int WindowQo::openness() const
 {
 	checkDisposed();
@@ -758,13 +609,6 @@ void WindowQo::setBackOpacity(int value)
 	checkDisposed();
 	if (p->backOpacity.set(value))
 		p->rebakeNeeded = true;
-}
-
-void WindowQo::setContentsOpacity(int value)
-{
-	checkDisposed();
-	if (p->contentsOpacity.set(value))
-		p->contentsQuad.setColor(Vec4{1, 1, 1, p->contentsOpacity.norm});
 }
 
 void WindowQo::setOpenness(int value)

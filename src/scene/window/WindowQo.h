@@ -7,18 +7,16 @@
 //
 // Version 2 keeps the cursor where its rect says, clipped to the window; version 3 scrolls it
 // with the contents and clips it to the contents area.
-#include "render/screen/Disposable.h"
 #include "render/value/ValueTypes.h"
-#include "scene/ViewportElement.h"
+#include "scene/window/WindowBase.h"
 
 #include <memory>
 
 class Bitmap;
-class Rect;
 class Tone;
 struct WindowQoPrivate;
 
-class WindowQo : public ViewportElement, public Disposable
+class WindowQo : public WindowBase
 {
 public:
 	// The version-3 form: on the screen, at that place and size.
@@ -27,53 +25,35 @@ public:
 	explicit WindowQo(Viewport *viewport = nullptr);
 	~WindowQo() override;
 
-	Bitmap *windowskin() const;
+	// Beside what WindowBase has: what only versions 2 and 3 know, and the accessors whose
+	// effects (or, for the size, fields) are this class's own.
 	void setWindowskin(Bitmap *bitmap);
-	Bitmap *contents() const;
-	void setContents(Bitmap *bitmap);
 
-	// The objects the window reads; scripts change them in place.
-	Rect &cursorRect() const;
+	// The tone, like the cursor rectangle, is an object the window reads; scripts change it in
+	// place.
 	Tone &tone() const;
-	const std::shared_ptr<Rect> &cursorRectHandle() const;
 	const std::shared_ptr<Tone> &toneHandle() const;
-	void setCursorRect(const Rect &value);
 	void setTone(const Tone &value);
 
-	bool active() const;
 	void setActive(bool value);
 	bool arrowsVisible() const;
 	void setArrowsVisible(bool value);
-	bool pause() const;
-	void setPause(bool value);
 
-	int x() const;
-	int y() const;
 	// As last set, also when negative (the window then draws as size 0).
 	int width() const;
 	int height() const;
-	int ox() const;
-	int oy() const;
-	void setX(int value);
-	void setY(int value);
 	void setWidth(int value);
 	void setHeight(int value);
 	void move(int x, int y, int width, int height);
-	void setOX(int value);
-	void setOY(int value);
 	int padding() const;
 	int paddingBottom() const;
 	// Sets the bottom padding too.
 	void setPadding(int value);
 	void setPaddingBottom(int value);
 
-	int opacity() const;
-	int backOpacity() const;
-	int contentsOpacity() const;
 	int openness() const;
 	void setOpacity(int value);
 	void setBackOpacity(int value);
-	void setContentsOpacity(int value);
 	void setOpenness(int value);
 	bool isOpen() const;
 	bool isClosed() const;
@@ -88,10 +68,8 @@ public:
 	int controlsQuadCount() const;
 	Vec2i baseTextureSize() const;
 
-	void checkDisposed() const override { Disposable::checkDisposed(); }
 	void draw() override;
 	void sceneAreaChanged(const SceneArea &area) override;
-	const char *typeName() const override { return "window"; }
 
 protected:
 	void disposeNative() override;
