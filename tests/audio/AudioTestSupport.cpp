@@ -61,10 +61,12 @@ bool GameFolder::ogg(const std::string &relative, double seconds, int hz, const 
 
 void GameFolder::emptyWav(const std::string &relative)
 {
-	// RIFF header of 16-bit mono at 22050 Hz with an empty data chunk.
+	// RIFF header of 16-bit mono at 22050 Hz with an empty data chunk, 16 bytes a line.
+	// clang-format off
 	const unsigned char header[44] = {'R', 'I', 'F', 'F', 36, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
 	                                  16, 0, 0, 0, 1, 0, 1, 0, 0x22, 0x56, 0, 0, 0x44, 0xac, 0, 0,
 	                                  2, 0, 16, 0, 'd', 'a', 't', 'a', 0, 0, 0, 0};
+	// clang-format on
 	temp.write(relative, std::string(reinterpret_cast<const char *>(header), sizeof(header)));
 }
 

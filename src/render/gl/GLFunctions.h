@@ -9,7 +9,8 @@
 
 typedef const GLubyte *(APIENTRYP ZephGetStringiProc)(GLenum, GLuint);
 
-// X(return type, name without the "gl" prefix, parameter list)
+// X(return type, name without the "gl" prefix, parameter list), one entry a line.
+// clang-format off
 #define ZEPH_GL_CORE_FUNCS(X) \
 	X(void, ClearColor, (GLfloat, GLfloat, GLfloat, GLfloat)) \
 	X(void, Clear, (GLbitfield)) \
@@ -91,6 +92,7 @@ typedef const GLubyte *(APIENTRYP ZephGetStringiProc)(GLenum, GLuint);
 	X(void, GenVertexArrays, (GLsizei, GLuint *)) \
 	X(void, DeleteVertexArrays, (GLsizei, const GLuint *)) \
 	X(void, BindVertexArray, (GLuint))
+// clang-format on
 
 struct GLFunctionTable
 {

@@ -19,6 +19,8 @@ struct Piece
 	int c, r;
 };
 
+// One row a pattern, laid out by hand.
+// clang-format off
 const Piece floorPieces[48][4] = {
 	{{2,4}, {1,4}, {2,3}, {1,3}},
 	{{2,0}, {1,4}, {2,3}, {1,3}},
@@ -140,6 +142,7 @@ const Piece tablePieces[48][6] = {
 	{{0,2}, {3,2}, {0,3}, {3,3}, {0,5}, {3,5}},
 	{{0,0}, {1,0}, {0,3}, {3,3}, {0,1}, {1,1}},
 };
+// clang-format on
 
 struct Area
 {

@@ -10,6 +10,8 @@ namespace
 // Pixels the strip can use in an atlas of w x h: everything but the autotile block above row 928.
 int64_t room(int64_t w, int64_t h) { return w * h - int64_t(AutotileAreaWidth) * StripTop; }
 
+// One row a pattern, laid out by hand.
+// clang-format off
 const Piece pieces[48][4] = {
 	{{2,4}, {3,4}, {2,5}, {3,5}},
 	{{4,0}, {3,4}, {2,5}, {3,5}},
@@ -60,6 +62,7 @@ const Piece pieces[48][4] = {
 	{{0,2}, {5,2}, {0,7}, {5,7}},
 	{{0,0}, {1,0}, {0,1}, {1,1}},
 };
+// clang-format on
 
 // Column c of the strip and the row inside the atlas where strip position s lies.
 Vec2i stripPlace(int64_t s, int atlasHeight)

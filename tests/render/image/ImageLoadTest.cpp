@@ -192,6 +192,8 @@ TEST_P(DeclaredImageSize, ReadsTheHeaderOnly)
 	EXPECT_EQ(size->height, c.height);
 }
 
+// One case a line.
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Formats, DeclaredImageSize,
     testing::Values(SizeCase{"png", png(30000, 30000), "png", 30000, 30000},
@@ -216,6 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SizeCase{"garbage", Bytes(64, 0x41), "png", -1, -1},
                     SizeCase{"empty", Bytes(), "png", -1, -1}),
     [](const testing::TestParamInfo<SizeCase> &info) { return std::string(info.param.label); });
+// clang-format on
 
 struct LeastCase
 {

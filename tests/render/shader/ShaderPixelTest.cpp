@@ -96,6 +96,8 @@ std::vector<PixelCase> pixelCases()
 		cases.push_back({std::move(name), draw, expected, expected});
 	};
 
+	// The cases read as a table: name, drawing, expected pixel.
+	// clang-format off
 	uniform("FlatColor", [](ShaderFixture &fx, BuiltinShaders &s) {
 		s.flatColor.bind();
 		s.flatColor.refreshProjection();
@@ -243,6 +245,7 @@ std::vector<PixelCase> pixelCases()
 		gl.BindTexture(GL_TEXTURE_2D, fx.texture(1, 1, {{0, 0, 0, 99}}));
 		fx.drawGeometryQuad({1, 1, 1, 0.5f});
 	}, {128, 128, 128, 99});
+	// clang-format on
 	return cases;
 }
 
