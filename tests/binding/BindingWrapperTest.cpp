@@ -91,6 +91,8 @@ protected:
 
 TEST_F(BindingWrapper, EngineExceptionsBecomeTheirScriptClasses)
 {
+	// One case a line.
+	// clang-format off
 	const std::pair<int, const char *> kinds[] = {
 	    {0, "ZEPHError: engine says 0"},
 	    {1, "Errno::ENOENT: No such file or directory - engine says 1"},
@@ -100,6 +102,7 @@ TEST_F(BindingWrapper, EngineExceptionsBecomeTheirScriptClasses)
 	    {5, "PHYSFSError: engine says 5"},
 	    {6, "SDLError: engine says 6"},
 	};
+	// clang-format on
 	for (const auto &[kind, expected] : kinds)
 		EXPECT_EQ(evalRuby("WrapProbe.throw_engine(" + std::to_string(kind) + ")"), expected);
 }
