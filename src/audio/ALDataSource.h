@@ -11,10 +11,10 @@ class ALDataSource
 public:
 	enum Status
 	{
-		Delivered = 0, // data delivered, more follows
-		Ended = 1,     // the last data of a non-looping file was delivered
+		Delivered = 0,     // data delivered, more follows
+		Ended = 1,         // the last data of a non-looping file was delivered
 		WrapDelivered = 2, // the data delivered ends where playback wraps to the loop start
-		Failed = 3,    // an error: nothing, or only part, was delivered
+		Failed = 3,        // an error: nothing, or only part, was delivered
 	};
 
 	virtual ~ALDataSource() = default;

@@ -12,12 +12,15 @@ bool ALStreamOpenHandler::acceptFile(SDL_RWops &ops, const char *ext)
 	char magic[4] = {0, 0, 0, 0};
 	SDL_RWread(storage, magic, 1, sizeof(magic));
 	SDL_RWseek(storage, 0, RW_SEEK_SET);
-	try {
+	try
+	{
 		if (std::memcmp(magic, "OggS", 4) == 0)
 			result = new VorbisSource(storage, looped);
 		else
 			result = new SDLSoundSource(storage, ext, VorbisSource::ChunkBytes, looped);
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		std::snprintf(error, sizeof(error), "%s", e.message());
 		return false;
 	}

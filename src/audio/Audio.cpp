@@ -57,7 +57,8 @@ struct AudioPrivate
 
 	void meWatchLoop()
 	{
-		while (!watcherStop) {
+		while (!watcherStop)
+		{
 			if (pausePoint)
 				pausePoint->waitIfAudioPaused();
 			if (watcherStop)
@@ -81,10 +82,12 @@ struct AudioPrivate
 
 	void step()
 	{
-		switch (watcherState.load()) {
+		switch (watcherState.load())
+		{
 		case Idle:
 			me.lock();
-			if (mePlaying()) {
+			if (mePlaying())
+			{
 				bgm.held = true;
 				watcherState = FadingOut;
 			}
@@ -92,18 +95,24 @@ struct AudioPrivate
 			break;
 		case FadingOut:
 			me.lock();
-			if (mePlaying()) {
+			if (mePlaying())
+			{
 				bgm.lock();
 				const float f = bgm.factor(MusicChannel::ExternalFactor) - FadeOutStep;
-				if (f < 0 || bgm.playerState() != StreamPlayer::Playing) {
+				if (f < 0 || bgm.playerState() != StreamPlayer::Playing)
+				{
 					bgm.setFactor(MusicChannel::ExternalFactor, 0);
 					bgm.pausePlayer();
 					watcherState = HeldPaused;
-				} else {
+				}
+				else
+				{
 					bgm.setFactor(MusicChannel::ExternalFactor, f);
 				}
 				bgm.unlock();
-			} else {
+			}
+			else
+			{
 				// The effect ended before the music was paused: the music is no longer held, or a
 				// bgm played meanwhile would never start.
 				bgm.lock();
@@ -118,13 +127,17 @@ struct AudioPrivate
 			break;
 		case HeldPaused:
 			me.lock();
-			if (!mePlaying()) {
+			if (!mePlaying())
+			{
 				bgm.lock();
 				bgm.held = false;
-				if (bgm.playerState() == StreamPlayer::Paused) {
+				if (bgm.playerState() == StreamPlayer::Paused)
+				{
 					bgm.playPlayer();
 					watcherState = FadingIn;
-				} else {
+				}
+				else
+				{
 					releaseChangedMusic();
 				}
 				bgm.unlock();
@@ -135,15 +148,21 @@ struct AudioPrivate
 			// Both locks in the order of the other states: me, then bgm.
 			me.lock();
 			bgm.lock();
-			if (bgm.playerState() == StreamPlayer::Stopped) {
+			if (bgm.playerState() == StreamPlayer::Stopped)
+			{
 				bgm.setFactor(MusicChannel::ExternalFactor, 1);
 				watcherState = Idle;
-			} else if (mePlaying()) {
+			}
+			else if (mePlaying())
+			{
 				bgm.held = true;
 				watcherState = FadingOut;
-			} else {
+			}
+			else
+			{
 				float f = bgm.factor(MusicChannel::ExternalFactor) + FadeInStep;
-				if (f >= 1) {
+				if (f >= 1)
+				{
 					f = 1;
 					watcherState = Idle;
 				}

@@ -37,17 +37,20 @@ struct SoundOpenHandler : FileSystem::OpenHandler
 	bool acceptFile(SDL_RWops &ops, const char *ext) override
 	{
 		std::unique_ptr<SoundSample> sample = SoundSample::open(&ops, ext, 32768);
-		if (!sample) {
+		if (!sample)
+		{
 			std::snprintf(error, sizeof(error), "%s", soundDecoderError());
 			return false;
 		}
 		const ALenum format = pcm16Format(sample->channels());
-		if (!format) {
+		if (!format)
+		{
 			std::snprintf(error, sizeof(error), "Cannot handle audio with more than 2 channels");
 			return false;
 		}
 		uint32_t bytes = sample->decodeAll();
-		if (sample->flags() & SoundSample::Error) {
+		if (sample->flags() & SoundSample::Error)
+		{
 			std::snprintf(error, sizeof(error), "%s", soundDecoderError());
 			return false;
 		}
@@ -65,7 +68,8 @@ struct SoundOpenHandler : FileSystem::OpenHandler
 
 EffectPlayer::EffectPlayer(FileSystem &fileSystem) : fileSystem(fileSystem)
 {
-	for (int i = 0; i < SourceCount; ++i) {
+	for (int i = 0; i < SourceCount; ++i)
+	{
 		alGenSources(1, &sources[i]);
 		playOrder[i] = i;
 	}
@@ -73,7 +77,8 @@ EffectPlayer::EffectPlayer(FileSystem &fileSystem) : fileSystem(fileSystem)
 
 EffectPlayer::~EffectPlayer()
 {
-	for (int i = 0; i < SourceCount; ++i) {
+	for (int i = 0; i < SourceCount; ++i)
+	{
 		alSourceStop(sources[i]);
 		alSourcei(sources[i], AL_BUFFER, 0);
 		alDeleteSources(1, &sources[i]);
@@ -85,9 +90,12 @@ EffectPlayer::~EffectPlayer()
 
 void EffectPlayer::unlink(Buffer *b)
 {
-	if (b->next == b) {
+	if (b->next == b)
+	{
 		head = nullptr;
-	} else {
+	}
+	else
+	{
 		b->prev->next = b->next;
 		b->next->prev = b->prev;
 		if (head == b)
@@ -98,9 +106,12 @@ void EffectPlayer::unlink(Buffer *b)
 
 void EffectPlayer::pushFront(Buffer *b)
 {
-	if (!head) {
+	if (!head)
+	{
 		b->prev = b->next = b;
-	} else {
+	}
+	else
+	{
 		b->next = head;
 		b->prev = head->prev;
 		head->prev->next = b;
@@ -113,9 +124,11 @@ void EffectPlayer::pushFront(Buffer *b)
 EffectPlayer::Buffer *EffectPlayer::bufferFor(const std::string &name)
 {
 	const auto found = cache.find(name);
-	if (found != cache.end()) {
+	if (found != cache.end())
+	{
 		Buffer *b = found->second;
-		if (head != b) {
+		if (head != b)
+		{
 			unlink(b);
 			pushFront(b);
 		}
@@ -126,7 +139,8 @@ EffectPlayer::Buffer *EffectPlayer::bufferFor(const std::string &name)
 	SoundOpenHandler handler;
 	fileSystem.openWithHandler(handler, name.c_str());
 	Buffer *b = handler.result;
-	if (!b) {
+	if (!b)
+	{
 		char line[512];
 		std::snprintf(line, sizeof(line), "Unable to decode sound: %s: %s", name.c_str(), handler.error);
 		LogLine() << marked(line);
@@ -138,7 +152,8 @@ EffectPlayer::Buffer *EffectPlayer::bufferFor(const std::string &name)
 	if (b->size > CacheBudget)
 		return b;
 	uint64_t total = static_cast<uint64_t>(b->size) + cachedTotal;
-	while (total > CacheBudget && head) {
+	while (total > CacheBudget && head)
+	{
 		Buffer *oldest = head->prev;
 		unlink(oldest);
 		cache.erase(oldest->name);
@@ -154,7 +169,8 @@ EffectPlayer::Buffer *EffectPlayer::bufferFor(const std::string &name)
 
 int EffectPlayer::chooseSource(const Buffer *b)
 {
-	for (int i = 0; i < SourceCount; ++i) {
+	for (int i = 0; i < SourceCount; ++i)
+	{
 		ALint state = 0;
 		alGetSourcei(sources[playOrder[i]], AL_SOURCE_STATE, &state);
 		if (state != AL_PLAYING)

@@ -19,7 +19,8 @@ std::set<MusicChannel *> registry;
 
 void joinThread(SDL_Thread *&thread)
 {
-	if (thread) {
+	if (thread)
+	{
 		SDL_WaitThread(thread, nullptr);
 		thread = nullptr;
 	}
@@ -70,11 +71,13 @@ void MusicChannel::setFactor(int index, float value)
 
 void MusicChannel::endFades()
 {
-	if (fadeOutState.thread) {
+	if (fadeOutState.thread)
+	{
 		fadeOutState.cancel = true;
 		joinThread(fadeOutState.thread);
 	}
-	if (fadeInState.thread) {
+	if (fadeInState.thread)
+	{
 		fadeInState.finish = true;
 		joinThread(fadeInState.thread);
 	}
@@ -92,7 +95,8 @@ void MusicChannel::play(const std::string &file, int volumeIn, int pitchIn, floa
 	const bool sameFile = file == fileName;
 	if (sameFile && v == volume && p == pitch && running)
 		return;
-	if (sameFile && p == pitch && running) {
+	if (sameFile && p == pitch && running)
+	{
 		setFactor(BaseFactor, v);
 		volume = v;
 		return;
@@ -100,7 +104,8 @@ void MusicChannel::play(const std::string &file, int volumeIn, int pitchIn, floa
 
 	if (running)
 		player.stop();
-	if (!sameFile) {
+	if (!sameFile)
+	{
 		if (s != StreamPlayer::Closed)
 			player.close();
 		// Forgotten first: when the new file is missing (open throws), the old name must not count
@@ -112,7 +117,8 @@ void MusicChannel::play(const std::string &file, int volumeIn, int pitchIn, floa
 	setFactor(FadeOutFactor, 1.0f);
 	setFactor(BaseFactor, v);
 	player.setPitch(p);
-	if (position > 0) {
+	if (position > 0)
+	{
 		setFactor(FadeInFactor, 0.0f);
 		startFadeIn();
 	}
@@ -143,15 +149,20 @@ void MusicChannel::fadeOut(int ms)
 	stoppedByScript = true;
 	if (fadeOutState.running)
 		return;
-	if (s == StreamPlayer::Paused) {
+	if (s == StreamPlayer::Paused)
+	{
 		player.stop();
-	} else if (s == StreamPlayer::Playing) {
-		if (ms <= 0) {
+	}
+	else if (s == StreamPlayer::Playing)
+	{
+		if (ms <= 0)
+		{
 			// No time to fade in: the music ends now.
 			player.stop();
 			return;
 		}
-		if (fadeOutState.thread) {
+		if (fadeOutState.thread)
+		{
 			fadeOutState.cancel = true;
 			joinThread(fadeOutState.thread);
 		}
@@ -161,7 +172,8 @@ void MusicChannel::fadeOut(int ms)
 		fadeOutState.quit = false;
 		fadeOutState.startTicks = SDL_GetTicks();
 		fadeOutState.thread = SDL_CreateThread(fadeOutEntry, fadeOutState.threadName.c_str(), this);
-		if (!fadeOutState.thread) {
+		if (!fadeOutState.thread)
+		{
 			fadeOutState.running = false;
 			player.stop();
 		}
@@ -218,24 +230,30 @@ int MusicChannel::fadeInEntry(void *self)
 
 void MusicChannel::fadeOutLoop()
 {
-	for (;;) {
-		if (fadeOutState.quit) {
+	for (;;)
+	{
+		if (fadeOutState.quit)
+		{
 			fadeOutState.running = false;
 			return;
 		}
 		mutex.lock();
 		const Uint32 elapsed = SDL_GetTicks() - fadeOutState.startTicks;
 		const StreamPlayer::State s = player.currentState();
-		if (s == StreamPlayer::Playing) {
+		if (s == StreamPlayer::Playing)
+		{
 			const float x = 1.0f - static_cast<float>(elapsed) * fadeOutState.rate;
-			if (x >= 0 && !fadeOutState.cancel) {
+			if (x >= 0 && !fadeOutState.cancel)
+			{
 				setFactor(FadeOutFactor, x);
 				mutex.unlock();
 				SDL_Delay(10);
 				continue;
 			}
 			player.stop();
-		} else if (s != StreamPlayer::Paused) {
+		}
+		else if (s != StreamPlayer::Paused)
+		{
 			player.stop();
 		}
 		break;
@@ -247,7 +265,8 @@ void MusicChannel::fadeOutLoop()
 
 void MusicChannel::fadeInLoop()
 {
-	for (;;) {
+	for (;;)
+	{
 		if (fadeInState.quit)
 			return;
 		mutex.lock();

@@ -2,10 +2,7 @@
 
 #include "core/base/Exception.h"
 
-ALenum pcm16Format(int channels)
-{
-	return channels == 1 ? AL_FORMAT_MONO16 : channels == 2 ? AL_FORMAT_STEREO16 : 0;
-}
+ALenum pcm16Format(int channels) { return channels == 1 ? AL_FORMAT_MONO16 : channels == 2 ? AL_FORMAT_STEREO16 : 0; }
 
 SDLSoundSource::SDLSoundSource(SDL_RWops *stream, const char *extension, uint32_t bufferSize, bool looped)
     : looped(looped)
@@ -13,7 +10,8 @@ SDLSoundSource::SDLSoundSource(SDL_RWops *stream, const char *extension, uint32_
 	sample = SoundSample::open(stream, extension, bufferSize);
 	if (!sample)
 		throw Exception(Exception::SDLError, "Sound: %s", soundDecoderError());
-	if (sample->channels() > 2) {
+	if (sample->channels() > 2)
+	{
 		sample.reset();
 		throw Exception(Exception::ZEPHError, "Cannot handle audio with more than 2 channels");
 	}
@@ -43,7 +41,8 @@ ALDataSource::Status SDLSoundSource::decodeInto(ALuint buffer)
 uint64_t SDLSoundSource::seekTo(float seconds)
 {
 	seconds = clampedSeconds(seconds);
-	if (seconds <= 0) {
+	if (seconds <= 0)
+	{
 		sample->rewind();
 		return 0;
 	}
@@ -51,7 +50,8 @@ uint64_t SDLSoundSource::seekTo(float seconds)
 	deliveredSinceWrap = true;
 	const double ms = static_cast<double>(seconds) * 1000.0;
 	const uint32_t clampedMs = ms >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(ms);
-	if (!sample->seek(clampedMs)) {
+	if (!sample->seek(clampedMs))
+	{
 		sample->rewind();
 		return 0;
 	}

@@ -11,8 +11,7 @@
 #include <cmath>
 #include <cstdio>
 
-StreamPlayer::StreamPlayer(bool noLoop, const std::string &channelName, FileSystem &fileSystem,
-                           Rendezvous *pausePoint)
+StreamPlayer::StreamPlayer(bool noLoop, const std::string &channelName, FileSystem &fileSystem, Rendezvous *pausePoint)
     : loops(!noLoop), threadName("al_stream (" + channelName + ")"), fileSystem(fileSystem), pausePoint(pausePoint)
 {
 	alGenSources(1, &alSource);
@@ -63,7 +62,8 @@ void StreamPlayer::openSource(const std::string &path)
 	fileSystem.openWithHandler(handler, path.c_str());
 	source = handler.result;
 	rewindNeeded = false;
-	if (!source) {
+	if (!source)
+	{
 		char line[512];
 		std::snprintf(line, sizeof(line), "Failed to decode audio data: %s", path.c_str());
 		LogLine() << marked(line);
@@ -75,10 +75,13 @@ void StreamPlayer::play(float offset)
 	if (!source)
 		return;
 	refreshState();
-	if (state == Stopped) {
+	if (state == Stopped)
+	{
 		start(offset);
 		state = Playing;
-	} else if (state == Paused) {
+	}
+	else if (state == Paused)
+	{
 		resumeSource();
 		state = Playing;
 	}
@@ -87,7 +90,8 @@ void StreamPlayer::play(float offset)
 void StreamPlayer::pause()
 {
 	refreshState();
-	if (state == Playing) {
+	if (state == Playing)
+	{
 		pauseSource();
 		state = Paused;
 	}
@@ -96,7 +100,8 @@ void StreamPlayer::pause()
 void StreamPlayer::stop()
 {
 	refreshState();
-	if (state == Playing || state == Paused) {
+	if (state == Playing || state == Paused)
+	{
 		stopThread();
 		state = Stopped;
 	}
@@ -126,7 +131,8 @@ float StreamPlayer::offset()
 	uint64_t within = sampleOffset > 0 ? static_cast<uint64_t>(sampleOffset) : 0;
 	// The offset counts from the oldest queued buffer; a wrap between buffers shows in their
 	// recorded start frames.
-	for (const Queued &q : queued) {
+	for (const Queued &q : queued)
+	{
 		if (within < q.frames)
 			return static_cast<float>(static_cast<double>(q.startFrame + within) / rate);
 		within -= q.frames;
@@ -155,7 +161,8 @@ void StreamPlayer::start(float offset)
 		positionBase = static_cast<uint64_t>(static_cast<double>(source->frequency()) * startOffset);
 	}
 	thread = SDL_CreateThread(threadEntry, threadName.c_str(), this);
-	if (!thread) {
+	if (!thread)
+	{
 		// Reads as played out at the next state check.
 		started = true;
 		exhausted = true;
@@ -165,7 +172,8 @@ void StreamPlayer::start(float offset)
 void StreamPlayer::stopThread()
 {
 	stopRequest = true;
-	if (thread) {
+	if (thread)
+	{
 		SDL_WaitThread(thread, nullptr);
 		thread = nullptr;
 		rewindNeeded = true;
@@ -250,7 +258,8 @@ void StreamPlayer::streamLoop()
 		std::lock_guard<std::mutex> lock(positionLock);
 		nextFrame = positionBase;
 	}
-	if (rewindNeeded || startOffset > 0) {
+	if (rewindNeeded || startOffset > 0)
+	{
 		nextFrame = source->seekTo(startOffset);
 		std::lock_guard<std::mutex> lock(positionLock);
 		positionBase = nextFrame;
@@ -260,35 +269,41 @@ void StreamPlayer::streamLoop()
 	// Prefill. A failure or an empty file here must still end as played out: left "playing", the
 	// player would never report Stopped, and the music effect watcher would hold the music forever.
 	bool ended = false;
-	for (int i = 0; i < BufferCount && !ended; ++i) {
+	for (int i = 0; i < BufferCount && !ended; ++i)
+	{
 		if (stopRequest)
 			return;
 		const ALDataSource::Status status = source->decodeInto(alBuffers[i]);
-		if (status == ALDataSource::Failed) {
+		if (status == ALDataSource::Failed)
+		{
 			exhausted = true;
 			started = true;
 			return;
 		}
 		nextFrame = queueBuffer(alBuffers[i], nextFrame, status == ALDataSource::WrapDelivered);
-		if (i == 0) {
+		if (i == 0)
+		{
 			resumeSource();
 			started = true;
 		}
 		if (stopRequest)
 			return;
-		if (status == ALDataSource::Ended) {
+		if (status == ALDataSource::Ended)
+		{
 			exhausted = true;
 			ended = true;
 		}
 	}
 
-	while (!stopRequest) {
+	while (!stopRequest)
+	{
 		if (pausePoint)
 			pausePoint->waitIfAudioPaused();
 		ALint processed = 0;
 		alGetSourcei(alSource, AL_BUFFERS_PROCESSED, &processed);
 		bool refilled = false;
-		for (ALint i = 0; i < processed && !stopRequest; ++i) {
+		for (ALint i = 0; i < processed && !stopRequest; ++i)
+		{
 			ALuint buffer = 0;
 			unqueueOne(buffer);
 			if (buffer == 0)
@@ -296,7 +311,8 @@ void StreamPlayer::streamLoop()
 			if (exhausted)
 				continue;
 			const ALDataSource::Status status = source->decodeInto(buffer);
-			if (status == ALDataSource::Failed) {
+			if (status == ALDataSource::Failed)
+			{
 				// What is queued plays out; then the player reads as stopped.
 				exhausted = true;
 				return;
@@ -306,13 +322,15 @@ void StreamPlayer::streamLoop()
 			if (status == ALDataSource::Ended)
 				exhausted = true;
 		}
-		if (refilled) {
+		if (refilled)
+		{
 			// The queue ran dry before the refill: start again, unless a pause came meanwhile. That
 			// pause is then taken as done, so that the resume after it starts the source.
 			std::lock_guard<std::mutex> lock(mutex);
 			ALint alState = 0;
 			alGetSourcei(alSource, AL_SOURCE_STATE, &alState);
-			if (alState == AL_STOPPED) {
+			if (alState == AL_STOPPED)
+			{
 				if (pausePending)
 					pausePending = false;
 				else

@@ -19,12 +19,14 @@ constexpr int MaxHolesInARow = 64;
 
 VorbisSource::VorbisSource(SDL_RWops *stream, bool looped) : stream(stream), looped(looped)
 {
-	if (openOggVorbis(stream, &file) != 0) {
+	if (openOggVorbis(stream, &file) != 0)
+	{
 		SDL_RWclose(stream);
 		throw Exception(Exception::ZEPHError, "Vorbisfile: Cannot read ogg file");
 	}
 	const vorbis_info *info = ov_info(&file, -1);
-	if (!info || info->channels > 2 || info->channels < 1 || info->rate <= 0) {
+	if (!info || info->channels > 2 || info->channels < 1 || info->rate <= 0)
+	{
 		const bool tooMany = info && info->channels > 2;
 		ov_clear(&file);
 		SDL_RWclose(stream);
@@ -52,7 +54,8 @@ void VorbisSource::readLoopTags()
 	const vorbis_comment *comment = ov_comment(&file, -1);
 	if (!comment)
 		return;
-	for (int i = 0; i < comment->comments; ++i) {
+	for (int i = 0; i < comment->comments; ++i)
+	{
 		const char *text = comment->user_comments[i];
 		const int length = comment->comment_lengths ? comment->comment_lengths[i] : 0;
 		if (!text || length <= 0)
@@ -71,8 +74,8 @@ void VorbisSource::readLoopTags()
 	// Points outside the file would wrap from a frame that never comes, or to one that does not
 	// exist: then the whole file loops instead.
 	const ogg_int64_t total = ov_pcm_total(&file, -1);
-	loopActive = loopStart > 0 && loopLength > 0 && total > 0 && loopStart <= total - loopLength &&
-	             loopStart <= INT32_MAX;
+	loopActive =
+	    loopStart > 0 && loopLength > 0 && total > 0 && loopStart <= total - loopLength && loopStart <= INT32_MAX;
 	if (loopActive)
 		loopEnd = loopStart + loopLength;
 	else
@@ -86,10 +89,12 @@ ALDataSource::Status VorbisSource::decodeInto(ALuint alBuffer)
 	int holes = 0;
 	Status status = Delivered;
 	bool endSeen = false;
-	while (remaining > 16) {
+	while (remaining > 16)
+	{
 		int section = 0;
 		const long n = ov_read(&file, buffer.data() + total, remaining, bigEndianOutput, 2, 1, &section);
-		if (n == OV_HOLE) {
+		if (n == OV_HOLE)
+		{
 			// A gap in the data (a damaged page): what follows still plays.
 			if (++holes > MaxHolesInARow)
 				return Failed;
@@ -98,10 +103,14 @@ ALDataSource::Status VorbisSource::decodeInto(ALuint alBuffer)
 		holes = 0;
 		if (n < 0)
 			return Failed;
-		if (n == 0) {
-			if (!looped) {
+		if (n == 0)
+		{
+			if (!looped)
+			{
 				status = Ended;
-			} else {
+			}
+			else
+			{
 				seekTo(0);
 				status = WrapDelivered;
 			}
@@ -114,7 +123,8 @@ ALDataSource::Status VorbisSource::decodeInto(ALuint alBuffer)
 		}
 		total += static_cast<int>(n);
 		currentFrame += static_cast<uint64_t>(n / bytesPerFrame);
-		if (loopActive && currentFrame >= static_cast<uint64_t>(loopEnd)) {
+		if (loopActive && currentFrame >= static_cast<uint64_t>(loopEnd))
+		{
 			// The data ends exactly at the loop end; the next call goes on at the loop start.
 			total -= static_cast<int>((currentFrame - static_cast<uint64_t>(loopEnd)) * bytesPerFrame);
 			currentFrame = static_cast<uint64_t>(loopStart);
@@ -138,7 +148,8 @@ uint64_t VorbisSource::seekTo(float seconds)
 	// At or past the loop end the next data would have to wrap at once.
 	if (loopActive && currentFrame >= static_cast<uint64_t>(loopEnd))
 		currentFrame = static_cast<uint64_t>(loopStart);
-	if (ov_pcm_seek(&file, static_cast<ogg_int64_t>(currentFrame)) != 0) {
+	if (ov_pcm_seek(&file, static_cast<ogg_int64_t>(currentFrame)) != 0)
+	{
 		ov_raw_seek(&file, 0);
 		currentFrame = 0;
 	}

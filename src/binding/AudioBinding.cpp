@@ -141,7 +141,8 @@ void audioBindingInit(bool audioEnabled)
 	defineModuleFunction<audioEffectPlay<&Audio::mePlay>>(module, "me_play");
 	defineModuleFunction<audioStop<&Audio::meStop>>(module, "me_stop");
 	defineModuleFunction<audioFade<&Audio::meFade>>(module, "me_fade");
-	if (g_apiVersion >= 3) {
+	if (g_apiVersion >= 3)
+	{
 		defineModuleFunction<audioPos<&Audio::bgmPos>>(module, "bgm_pos");
 		defineModuleFunction<audioPos<&Audio::bgsPos>>(module, "bgs_pos");
 		defineModuleFunction<audioSetupMidi>(module, "setup_midi");

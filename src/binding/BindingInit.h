@@ -20,12 +20,12 @@ void viewportBindingInit();
 void planeBindingInit();
 void windowBindingInit();   // Window of API version 1
 void windowQoBindingInit(); // Window of API versions 2 and 3
-void tilemapBindingInit(); // Tilemap of the API version with its companion class
+void tilemapBindingInit();  // Tilemap of the API version with its companion class
 void geometryBindingInit();
 void inputBindingInit();
 void mouseBindingInit();
 void audioBindingInit(bool audioEnabled); // Audio, with Audio::Stream when enabled
-void fileIntBindingInit(); // FileInt, load_data, save_data, Marshal.load
+void fileIntBindingInit();                // FileInt, load_data, save_data, Marshal.load
 void win32apiBindingInit();
 void kernelBindingInit(int version); // msgbox and the version's print / p / caller or zeph_main
 void runtimeBindingInit();           // Runtime and Runtime::Event, hooked to the event pump

@@ -51,10 +51,10 @@ struct Pending
 	enum What
 	{
 		None,
-		Engine,   // an engine Exception: kind and message
-		Class,    // a Ruby class and message
-		Object,   // the carried exception object
-		Jump,     // a non-local exit to continue
+		Engine, // an engine Exception: kind and message
+		Class,  // a Ruby class and message
+		Object, // the carried exception object
+		Jump,   // a non-local exit to continue
 		Interrupt,
 	} what = None;
 	int jumpTag = 0;
@@ -65,10 +65,7 @@ struct Pending
 };
 Pending g_pending;
 
-void copyMessage(const char *text)
-{
-	snprintf(g_pending.msg, sizeof(g_pending.msg), "%s", text);
-}
+void copyMessage(const char *text) { snprintf(g_pending.msg, sizeof(g_pending.msg), "%s", text); }
 
 VALUE exceptionClassFor(Exception::Kind kind)
 {
@@ -137,10 +134,7 @@ VALUE ScriptError::toException() const
 
 // -- raising -------------------------------------------------------------------------------------
 
-void raiseFromException(const Exception &e)
-{
-	rb_raise(exceptionClassFor(e.kind), "%s", e.message());
-}
+void raiseFromException(const Exception &e) { rb_raise(exceptionClassFor(e.kind), "%s", e.message()); }
 
 void raiseDisposedError(VALUE self)
 {
@@ -228,19 +222,15 @@ void raisePending()
 	g_pending = Pending();
 	switch (p.what)
 	{
-	case Pending::Class:
-		rb_raise(p.klass, "%s", p.msg);
-	case Pending::Object:
-		rb_exc_raise(takeCarried());
-	case Pending::Jump:
-		rb_jump_tag(p.jumpTag);
+	case Pending::Class: rb_raise(p.klass, "%s", p.msg);
+	case Pending::Object: rb_exc_raise(takeCarried());
+	case Pending::Jump: rb_jump_tag(p.jumpTag);
 	case Pending::Interrupt:
 		if (p.interrupt == ScriptInterrupt::Terminate)
 			rb_raise(rb_eSystemExit, " ");
 		rb_raise(scriptData() ? scriptData()->get(ScriptData::ResetClass) : rb_eInterrupt, " ");
 	case Pending::Engine:
-	case Pending::None:
-		break;
+	case Pending::None: break;
 	}
 	rb_raise(exceptionClassFor(p.kind), "%s", p.msg);
 }
@@ -248,9 +238,8 @@ void raisePending()
 
 VALUE topLevelSelf()
 {
-	return protectedCall([] {
-		return rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")), rb_intern("receiver"), 0);
-	});
+	return protectedCall(
+	    [] { return rb_funcall(rb_const_get(rb_cObject, rb_intern("TOPLEVEL_BINDING")), rb_intern("receiver"), 0); });
 }
 
 // -- typed data ----------------------------------------------------------------------------------
@@ -408,11 +397,8 @@ int parseArgumentList(int argc, VALUE *argv, const char *format, const Target *t
 			dst = rb_sym2id(v);
 			break;
 		}
-		case 'o':
-			at<VALUE>(targets, count, used, Dest::Value, *c) = v;
-			break;
-		default:
-			throw ScriptError(rb_eFatal, "invalid argument specifier %c", *c);
+		case 'o': at<VALUE>(targets, count, used, Dest::Value, *c) = v; break;
+		default: throw ScriptError(rb_eFatal, "invalid argument specifier %c", *c);
 		}
 		++index;
 	}

@@ -33,8 +33,8 @@
 
 // Signature of every binding method: argument count, argument array, receiver.
 using BindingFn = VALUE (*)(int argc, VALUE *argv, VALUE self);
-#define RB_METHOD(name) static VALUE name([[maybe_unused]] int argc, [[maybe_unused]] VALUE *argv, \
-                                          [[maybe_unused]] VALUE self)
+#define RB_METHOD(name) \
+	static VALUE name([[maybe_unused]] int argc, [[maybe_unused]] VALUE *argv, [[maybe_unused]] VALUE self)
 
 // A Ruby exception that a binding body wants raised once its C++ frames are gone: either a class
 // with a message, or (klass == Qundef) an exception object caught by `protectedCall`, which is kept
@@ -124,10 +124,7 @@ void forgetSkippedFrames();
 // (with $! cleared), so C++ destructors still run.
 namespace binding_detail
 {
-template <typename F> VALUE protectTrampoline(VALUE arg)
-{
-	return (*reinterpret_cast<F *>(arg))();
-}
+template <typename F> VALUE protectTrampoline(VALUE arg) { return (*reinterpret_cast<F *>(arg))(); }
 } // namespace binding_detail
 template <typename F> VALUE protectedCall(F &&fn)
 {
@@ -166,8 +163,7 @@ template <const rb_data_type_t *Type> VALUE classAllocate(VALUE klass)
 }
 // Defines class `name` (under Object unless `outer` is given) with the allocation function of its
 // type:  VALUE klass = defineClass<&SpriteType>("Sprite");
-template <const rb_data_type_t *Type>
-VALUE defineClass(const char *name, VALUE super = rb_cObject, VALUE outer = Qnil)
+template <const rb_data_type_t *Type> VALUE defineClass(const char *name, VALUE super = rb_cObject, VALUE outer = Qnil)
 {
 	VALUE klass = NIL_P(outer) ? rb_define_class(name, super) : rb_define_class_under(outer, name, super);
 	rb_define_alloc_func(klass, classAllocate<Type>);
@@ -202,7 +198,11 @@ namespace binding_detail
 {
 enum class Dest : char
 {
-	Int = 'i', Double = 'f', Bool = 'b', CStr = 'z', Value = 'o' // an ID is a VALUE-sized integer too
+	Int = 'i',
+	Double = 'f',
+	Bool = 'b',
+	CStr = 'z',
+	Value = 'o' // an ID is a VALUE-sized integer too
 };
 struct Target
 {
@@ -247,14 +247,36 @@ inline VALUE toRuby(float v) { return rb_float_new(v); }
 namespace binding_detail
 {
 template <typename T> struct PropertySpec;
-template <> struct PropertySpec<int> { static constexpr const char *spec = "i"; using Read = int; };
-template <> struct PropertySpec<bool> { static constexpr const char *spec = "b"; using Read = bool; };
-template <> struct PropertySpec<double> { static constexpr const char *spec = "f"; using Read = double; };
-template <> struct PropertySpec<float> { static constexpr const char *spec = "f"; using Read = double; };
+template <> struct PropertySpec<int>
+{
+	static constexpr const char *spec = "i";
+	using Read = int;
+};
+template <> struct PropertySpec<bool>
+{
+	static constexpr const char *spec = "b";
+	using Read = bool;
+};
+template <> struct PropertySpec<double>
+{
+	static constexpr const char *spec = "f";
+	using Read = double;
+};
+template <> struct PropertySpec<float>
+{
+	static constexpr const char *spec = "f";
+	using Read = double;
+};
 
 template <typename M> struct MemberGetter;
-template <class C, typename T> struct MemberGetter<T (C::*)() const> { using Value = T; };
-template <class C, typename T> struct MemberGetter<T (C::*)()> { using Value = T; };
+template <class C, typename T> struct MemberGetter<T (C::*)() const>
+{
+	using Value = T;
+};
+template <class C, typename T> struct MemberGetter<T (C::*)()>
+{
+	using Value = T;
+};
 
 template <class C, auto Get> VALUE attrGet(int, VALUE *, VALUE self)
 {

@@ -1,12 +1,12 @@
 // The script classes Bitmap and ColorArray (the pixel view of Bitmap#process_color).
-#include "binding/BindingInit.h"
 #include "binding/BitmapBinding.h"
+#include "binding/BindingInit.h"
 #include "binding/DisposableBinding.h"
 #include "binding/FontBinding.h"
 #include "binding/ValueTypeBinding.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/value/Color.h"
 #include "render/bitmap/Font.h"
+#include "render/value/Color.h"
 #include "render/value/Rect.h"
 
 #include <cmath>
@@ -67,8 +67,7 @@ RB_METHOD(bitmapInitialize)
 		const char *type = nullptr;
 		parseArguments(argc, argv, "oiz", &bytes, &count, &type);
 		if (!RB_TYPE_P(bytes, T_STRING))
-			throw ScriptError(rb_eTypeError, "wrong argument type %s (expected String)",
-			                  rb_obj_classname(bytes));
+			throw ScriptError(rb_eTypeError, "wrong argument type %s (expected String)", rb_obj_classname(bytes));
 		// The count comes from the script: never read past the String it names.
 		if (count < 0 || count > RSTRING_LEN(bytes))
 			throw ScriptError(rb_eArgError, "byte count %d out of range (String has %ld bytes)", count,
@@ -120,8 +119,7 @@ RB_METHOD(bitmapStretchBlt)
 	VALUE destination = Qnil, source = Qnil, sourceRect = Qnil;
 	int opacity = 255;
 	parseArguments(argc, argv, "ooo|i", &destination, &source, &sourceRect, &opacity);
-	bitmapOf(self)->stretchBlt(rectArgument(destination), bitmapArgument(source),
-	                           rectArgument(sourceRect), opacity);
+	bitmapOf(self)->stretchBlt(rectArgument(destination), bitmapArgument(source), rectArgument(sourceRect), opacity);
 	return self;
 }
 
@@ -153,10 +151,9 @@ RB_METHOD(bitmapGradientFillRect)
 		rect = rectArgument(rectValue);
 	}
 	else
-		parseArguments(argc, argv, "iiiioo|b", &rect.x, &rect.y, &rect.width, &rect.height, &color1,
-		               &color2, &vertical);
-	bitmapOf(self)->gradientFillRect(rect, colorArgument(color1).norm(), colorArgument(color2).norm(),
-	                                 vertical);
+		parseArguments(argc, argv, "iiiioo|b", &rect.x, &rect.y, &rect.width, &rect.height, &color1, &color2,
+		               &vertical);
+	bitmapOf(self)->gradientFillRect(rect, colorArgument(color1).norm(), colorArgument(color2).norm(), vertical);
 	return self;
 }
 
@@ -248,11 +245,9 @@ RB_METHOD(bitmapDrawText)
 		rect = rectArgument(rectValue);
 	}
 	else if (anyObject)
-		parseArguments(argc, argv, "iiiio|i", &rect.x, &rect.y, &rect.width, &rect.height,
-		               &textValue, &align);
+		parseArguments(argc, argv, "iiiio|i", &rect.x, &rect.y, &rect.width, &rect.height, &textValue, &align);
 	else
-		parseArguments(argc, argv, "iiiiz|i", &rect.x, &rect.y, &rect.width, &rect.height, &text,
-		               &align);
+		parseArguments(argc, argv, "iiiiz|i", &rect.x, &rect.y, &rect.width, &rect.height, &text, &align);
 	if (anyObject)
 		text = textOf(textValue);
 	bitmapOf(self)->drawText(rect, text, align);
@@ -419,8 +414,7 @@ RB_METHOD(colorArraySet)
 size_t checkedByteCount(VALUE string, int count, const Bitmap &bitmap)
 {
 	if (!RB_TYPE_P(string, T_STRING))
-		throw ScriptError(rb_eTypeError, "wrong argument type %s (expected String)",
-		                  rb_obj_classname(string));
+		throw ScriptError(rb_eTypeError, "wrong argument type %s (expected String)", rb_obj_classname(string));
 	if (count < 0 || count > pixelCount(bitmap) || int64_t(count) * 4 > RSTRING_LEN(string))
 		throw ScriptError(rb_eArgError, "pixel count %d out of range", count);
 	return size_t(count) * 4;
@@ -467,8 +461,7 @@ RB_METHOD(bitmapProcessColor)
 	bitmap->checkDisposed();
 	const VALUE klass = rb_const_get(rb_cObject, rb_intern("ColorArray"));
 	VALUE colors =
-	    rb_data_typed_object_wrap(klass, new CellHandle(std::make_shared<ColorArrayCell>(bitmap)),
-	                              &ColorArrayType);
+	    rb_data_typed_object_wrap(klass, new CellHandle(std::make_shared<ColorArrayCell>(bitmap)), &ColorArrayType);
 	protectedCall([&] { return rb_proc_call(block, rb_ary_new_from_args(1, colors)); });
 	if (!bitmap->isDisposed())
 		bitmap->uploadSurface(false);

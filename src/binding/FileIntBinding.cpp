@@ -4,8 +4,8 @@
 #include "binding/GameFiles.h"
 #include "core/base/ReplaceFile.h"
 
-#include <ruby/encoding.h>
 #include <SDL_rwops.h>
+#include <ruby/encoding.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -123,10 +123,7 @@ RB_METHOD(fileIntClose)
 }
 
 // IO's initialize would fill the object as an IO structure.
-RB_METHOD(fileIntInitialize)
-{
-	throw ScriptError(rb_eTypeError, "FileInt objects are made by load_data");
-}
+RB_METHOD(fileIntInitialize) { throw ScriptError(rb_eTypeError, "FileInt objects are made by load_data"); }
 
 RB_METHOD(fileIntInspect)
 {

@@ -1,10 +1,10 @@
 // The script class Font: text style with class-wide defaults.
-#include "binding/BindingInit.h"
 #include "binding/FontBinding.h"
+#include "binding/BindingInit.h"
 #include "binding/SharedValueBinding.h"
 #include "binding/ValueTypeBinding.h"
-#include "render/value/Color.h"
 #include "render/bitmap/Font.h"
+#include "render/value/Color.h"
 
 #include <string>
 #include <vector>
@@ -166,10 +166,7 @@ template <void (*Set)(bool)> VALUE defaultFlagSet(int argc, VALUE *argv, VALUE)
 	return toRuby(value);
 }
 
-template <const char *Ivar> VALUE defaultColorGet(int, VALUE *, VALUE self)
-{
-	return rb_iv_get(self, Ivar);
-}
+template <const char *Ivar> VALUE defaultColorGet(int, VALUE *, VALUE self) { return rb_iv_get(self, Ivar); }
 
 template <void (*Set)(const Color &)> VALUE defaultColorSet(int argc, VALUE *argv, VALUE)
 {

@@ -4,8 +4,8 @@
 #include "binding/BitmapBinding.h"
 #include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/CustomShader.h"
 #include "render/frame/Graphics.h"
+#include "render/shader/CustomShader.h"
 
 namespace
 {
@@ -266,8 +266,8 @@ RB_METHOD(graphicsAddShader)
 {
 	const char *name = nullptr, *vertex = nullptr, *fragment = nullptr, *unused = nullptr;
 	CustomBlend blend;
-	parseArguments(argc, argv, "zzz|iiiiiz", &name, &vertex, &fragment, &blend.equation, &blend.srcRGB,
-	               &blend.dstRGB, &blend.srcAlpha, &blend.dstAlpha, &unused);
+	parseArguments(argc, argv, "zzz|iiiiiz", &name, &vertex, &fragment, &blend.equation, &blend.srcRGB, &blend.dstRGB,
+	               &blend.srcAlpha, &blend.dstAlpha, &unused);
 	graphics().addShader(name, vertex, fragment, blend);
 	return Qnil;
 }
@@ -291,19 +291,19 @@ void graphicsBindingInit()
 		const char *name;
 		int value;
 	} constants[] = {
-		{"FUNC_ADD", GL_FUNC_ADD},
-		{"FUNC_SUBTRACT", GL_FUNC_SUBTRACT},
-		{"FUNC_REVERSE_SUBTRACT", GL_FUNC_REVERSE_SUBTRACT},
-		{"ZERO", GL_ZERO},
-		{"ONE", GL_ONE},
-		{"SRC_COLOR", GL_SRC_COLOR},
-		{"ONE_MINUS_SRC_COLOR", GL_ONE_MINUS_SRC_COLOR},
-		{"SRC_ALPHA", GL_SRC_ALPHA},
-		{"ONE_MINUS_SRC_ALPHA", GL_ONE_MINUS_SRC_ALPHA},
-		{"DST_ALPHA", GL_DST_ALPHA},
-		{"ONE_MINUS_DST_ALPHA", GL_ONE_MINUS_DST_ALPHA},
-		{"DST_COLOR", GL_DST_COLOR},
-		{"ONE_MINUS_DST_COLOR", GL_ONE_MINUS_DST_COLOR},
+	    {"FUNC_ADD", GL_FUNC_ADD},
+	    {"FUNC_SUBTRACT", GL_FUNC_SUBTRACT},
+	    {"FUNC_REVERSE_SUBTRACT", GL_FUNC_REVERSE_SUBTRACT},
+	    {"ZERO", GL_ZERO},
+	    {"ONE", GL_ONE},
+	    {"SRC_COLOR", GL_SRC_COLOR},
+	    {"ONE_MINUS_SRC_COLOR", GL_ONE_MINUS_SRC_COLOR},
+	    {"SRC_ALPHA", GL_SRC_ALPHA},
+	    {"ONE_MINUS_SRC_ALPHA", GL_ONE_MINUS_SRC_ALPHA},
+	    {"DST_ALPHA", GL_DST_ALPHA},
+	    {"ONE_MINUS_DST_ALPHA", GL_ONE_MINUS_DST_ALPHA},
+	    {"DST_COLOR", GL_DST_COLOR},
+	    {"ONE_MINUS_DST_COLOR", GL_ONE_MINUS_DST_COLOR},
 	};
 	for (const auto &c : constants)
 		rb_define_const(module, c.name, INT2FIX(c.value));

@@ -25,11 +25,10 @@ struct ButtonConstant
 	int code;
 };
 constexpr ButtonConstant InputButtons[] = {
-    {"DOWN", ButtonDown}, {"LEFT", ButtonLeft},   {"RIGHT", ButtonRight}, {"UP", ButtonUp},
-    {"A", ButtonA},       {"B", ButtonB},         {"C", ButtonC},         {"X", ButtonX},
-    {"Y", ButtonY},       {"Z", ButtonZ},         {"L", ButtonL},         {"R", ButtonR},
-    {"SHIFT", ButtonShift}, {"CTRL", ButtonCtrl}, {"ALT", ButtonAlt},     {"F5", ButtonF5},
-    {"F6", ButtonF6},     {"F7", ButtonF7},       {"F8", ButtonF8},       {"F9", ButtonF9},
+    {"DOWN", ButtonDown}, {"LEFT", ButtonLeft}, {"RIGHT", ButtonRight}, {"UP", ButtonUp},     {"A", ButtonA},
+    {"B", ButtonB},       {"C", ButtonC},       {"X", ButtonX},         {"Y", ButtonY},       {"Z", ButtonZ},
+    {"L", ButtonL},       {"R", ButtonR},       {"SHIFT", ButtonShift}, {"CTRL", ButtonCtrl}, {"ALT", ButtonAlt},
+    {"F5", ButtonF5},     {"F6", ButtonF6},     {"F7", ButtonF7},       {"F8", ButtonF8},     {"F9", ButtonF9},
 };
 constexpr ButtonConstant MouseButtons[] = {{"L", 1}, {"M", 2}, {"R", 3}};
 
@@ -121,10 +120,7 @@ template <bool (Input::*Query)(int) const> VALUE inputKeyQuery(int argc, VALUE *
 	return toRuby((input().*Query)(scancode));
 }
 
-template <int (Input::*Value)() const> VALUE inputValue(int, VALUE *, VALUE)
-{
-	return toRuby((input().*Value)());
-}
+template <int (Input::*Value)() const> VALUE inputValue(int, VALUE *, VALUE) { return toRuby((input().*Value)()); }
 
 RB_METHOD(inputGetKeyName)
 {

@@ -126,7 +126,8 @@ template <typename... Args> void callHook(const char *name, Args... args)
 	{
 		protectedCall([&] {
 			const ID hook = rb_intern(name);
-			return rb_respond_to(g_eventModule, hook) ? rb_funcall(g_eventModule, hook, sizeof...(Args), args...) : Qnil;
+			return rb_respond_to(g_eventModule, hook) ? rb_funcall(g_eventModule, hook, sizeof...(Args), args...)
+			                                          : Qnil;
 		});
 	}
 	catch (const ScriptError &e)

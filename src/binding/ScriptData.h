@@ -8,11 +8,11 @@ public:
 	enum Slot
 	{
 		ZEPHErrorClass = 0,
-		ResetClass = 1,     // Reset (API versions 1, 2) or ZEPHReset (version 3)
+		ResetClass = 1, // Reset (API versions 1, 2) or ZEPHReset (version 3)
 		PHYSFSErrorClass = 2,
 		SDLErrorClass = 3,
 		// 4 is not used
-		ENOENTClass = 5,    // Errno::ENOENT
+		ENOENTClass = 5, // Errno::ENOENT
 		IOErrorClass = 6,
 		TypeErrorClass = 7,
 		ArgumentErrorClass = 8,

@@ -79,8 +79,8 @@ bool inflateScript(const char *data, size_t size, std::string &buffer, std::stri
 	for (;;)
 	{
 		uLongf length = buffer.size();
-		const int result = uncompress(reinterpret_cast<Bytef *>(buffer.data()), &length,
-		                              reinterpret_cast<const Bytef *>(data), size);
+		const int result =
+		    uncompress(reinterpret_cast<Bytef *>(buffer.data()), &length, reinterpret_cast<const Bytef *>(data), size);
 		if (result == Z_OK)
 		{
 			// The text ends at its first zero byte, within what was really inflated.
@@ -135,8 +135,7 @@ bool inflateCollection(VALUE scripts)
 		if (!RB_TYPE_P(entry, T_ARRAY))
 			continue;
 		const VALUE packed = rb_ary_entry(entry, 2);
-		if (!RB_TYPE_P(packed, T_STRING) ||
-		    !inflateScript(RSTRING_PTR(packed), RSTRING_LEN(packed), buffer, text))
+		if (!RB_TYPE_P(packed, T_STRING) || !inflateScript(RSTRING_PTR(packed), RSTRING_LEN(packed), buffer, text))
 		{
 			char box[512];
 			snprintf(box, sizeof(box), "Error decoding script %ld: '%.255s'", i,
@@ -244,8 +243,7 @@ bool findPlainLocation(const std::string &text, std::string &file, std::string &
 
 std::string scriptErrorText(VALUE exception, const TagMap &tags)
 {
-	const std::string className =
-	    textOf([&] { return rb_class_name(rb_obj_class(exception)); }, "Exception");
+	const std::string className = textOf([&] { return rb_class_name(rb_obj_class(exception)); }, "Exception");
 	const std::string message = messageOf(exception);
 	std::string location;
 	try
@@ -374,7 +372,8 @@ bool ScriptHost::execute(ThreadBridge &bridge)
 {
 	setHostBridge(&bridge);
 	LogLine() << marked("Ruby Info: Version  :") << 30100;
-	LogLine() << "              Platform :" << "x64-mswin64_140";
+	LogLine() << "              Platform :"
+	          << "x64-mswin64_140";
 
 	const ScriptConfig config = hostScriptConfig();
 	if (!startInterpreter(config.executableName.c_str()))

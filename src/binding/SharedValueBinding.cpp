@@ -33,9 +33,12 @@ void releaseReference(void *object)
 
 // Child types of the plain ones: every type check that accepts a Rect accepts these, but the
 // collector only drops a reference instead of deleting.
-const rb_data_type_t SharedRectType = {"Rect", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &RectType, nullptr, 0};
-const rb_data_type_t SharedColorType = {"Color", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &ColorType, nullptr, 0};
-const rb_data_type_t SharedToneType = {"Tone", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &ToneType, nullptr, 0};
+const rb_data_type_t SharedRectType = {
+    "Rect", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &RectType, nullptr, 0};
+const rb_data_type_t SharedColorType = {
+    "Color", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &ColorType, nullptr, 0};
+const rb_data_type_t SharedToneType = {
+    "Tone", {nullptr, releaseReference, nullptr, nullptr, {nullptr}}, &ToneType, nullptr, 0};
 
 template <class C> VALUE wrap(const char *className, const rb_data_type_t &type, const std::shared_ptr<C> &object)
 {

@@ -124,10 +124,7 @@ RB_METHOD(tilemapSetMapData) { return setTable<Tilemap, &Tilemap::setMapData>(ar
 RB_METHOD(tilemapFlashData) { return rb_iv_get(self, "flash_data"); }
 RB_METHOD(tilemapSetFlashData) { return setTable<Tilemap, &Tilemap::setFlashData>(argc, argv, self, "flash_data"); }
 RB_METHOD(tilemapPriorities) { return rb_iv_get(self, "priorities"); }
-RB_METHOD(tilemapSetPriorities)
-{
-	return setTable<Tilemap, &Tilemap::setPriorities>(argc, argv, self, "priorities");
-}
+RB_METHOD(tilemapSetPriorities) { return setTable<Tilemap, &Tilemap::setPriorities>(argc, argv, self, "priorities"); }
 
 void defineVersion1()
 {

@@ -122,7 +122,8 @@ RB_METHOD(win32apiInitialize)
 	VALUE types = argumentTypes(argv[2]);
 	const int result = resultType(argv[3]);
 	// The fifth argument, a calling convention, has only one meaning on this platform.
-	const VALUE abi = protectedCall([] { return rb_const_get(fiddleConstant("Fiddle::Function"), rb_intern("DEFAULT")); });
+	const VALUE abi =
+	    protectedCall([] { return rb_const_get(fiddleConstant("Fiddle::Function"), rb_intern("DEFAULT")); });
 
 	void *handle = findLibrary(RSTRING_PTR(library));
 	if (!handle)

@@ -1,8 +1,8 @@
 #pragma once
 // The methods both script classes named Window share (version 1 over Window, versions 2 and 3
 // over WindowQo): skin and contents, cursor_rect, update and the plain properties of both.
-#include "binding/BitmapBinding.h"
 #include "binding/BindingUtil.h"
+#include "binding/BitmapBinding.h"
 #include "binding/DrawableBinding.h"
 #include "binding/ValueTypeBinding.h"
 #include "render/value/Rect.h"
@@ -19,7 +19,10 @@ template <class W> VALUE setContents(int argc, VALUE *argv, VALUE self)
 {
 	return drawable_binding::setKeptBitmap<W, &W::setContents>(argc, argv, self, "contents");
 }
-template <class W> VALUE cursorRect(int, VALUE *, VALUE self) { return drawable_binding::keptObject<W>(self, "cursor_rect"); }
+template <class W> VALUE cursorRect(int, VALUE *, VALUE self)
+{
+	return drawable_binding::keptObject<W>(self, "cursor_rect");
+}
 template <class W> VALUE setCursorRect(int argc, VALUE *argv, VALUE self)
 {
 	checkSetterArgs(argc);

@@ -1,22 +1,22 @@
 #include "core/EngineState.h"
 
 #include "audio/Audio.h"
+#include "core/GameConfig.h"
+#include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
 #include "core/base/ScriptInterrupt.h"
-#include "core/GameConfig.h"
 #include "core/input/Input.h"
-#include "core/ThreadBridge.h"
 #include "filesystem/FileSystem.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
 #include "render/bitmap/Font.h"
 #include "render/bitmap/FontCache.h"
-#include "render/gl/GLStateCache.h"
-#include "render/frame/Graphics.h"
 #include "render/draw/Quad.h"
+#include "render/frame/Graphics.h"
+#include "render/gl/GLStateCache.h"
 #include "render/gl/QuadIndexBuffer.h"
-#include "render/screen/ScreenScene.h"
 #include "render/gl/TargetPool.h"
+#include "render/screen/ScreenScene.h"
+#include "render/shader/BuiltinShaders.h"
 #include "scene/SpriteBatch.h"
 
 #include <AL/alc.h>
@@ -99,7 +99,8 @@ struct EngineStatePrivate
 		parts.input = input.get();
 
 		// Without a current OpenAL context (no device) the game runs silently.
-		if (!config.disableAudio && alcGetCurrentContext()) {
+		if (!config.disableAudio && alcGetCurrentContext())
+		{
 			audio = std::make_unique<Audio>(*fileSystem, &bridge.rendezvous);
 			parts.audio = audio.get();
 		}
@@ -145,7 +146,8 @@ void createEngineState(ThreadBridge &bridge)
 	QuadIndexBuffer::createShared();
 	EngineState *state = new EngineState();
 	g_state = state;
-	try {
+	try
+	{
 		state->owned = new EngineStatePrivate(*state, bridge);
 		EngineStatePrivate &p = *state->owned;
 		Font::initDefaults(*p.fontCache);
@@ -158,7 +160,9 @@ void createEngineState(ThreadBridge &bridge)
 		if (state->parts.graphics)
 			state->graphics().unregisterDisposable(*p.placeholderBitmap);
 		state->parts.placeholderBitmap = p.placeholderBitmap.get();
-	} catch (...) {
+	}
+	catch (...)
+	{
 		// Torn down like a whole engine; nothing is left pointing at it.
 		destroyEngineState();
 		throw;
@@ -220,14 +224,11 @@ void EngineState::releaseAtlasTarget(PooledTarget target) { scratchTextures.rele
 
 const char *archiveExtension(int version)
 {
-	switch (version) {
-	case 1:
-		return ".zephad";
-	case 2:
-		return ".zeph2a";
-	case 3:
-		return ".zeph3a";
-	default:
-		return "";
+	switch (version)
+	{
+	case 1: return ".zephad";
+	case 2: return ".zeph2a";
+	case 3: return ".zeph3a";
+	default: return "";
 	}
 }

@@ -1,9 +1,9 @@
 #include "core/EventPump.h"
 
-#include "core/base/LogLine.h"
-#include "core/video/MoviePlayer.h"
-#include "core/input/RawInputState.h"
 #include "core/ThreadBridge.h"
+#include "core/base/LogLine.h"
+#include "core/input/RawInputState.h"
+#include "core/video/MoviePlayer.h"
 
 #include <AL/alc.h>
 #include <cstdio>
@@ -12,8 +12,8 @@
 
 Uint32 EventPump::userEventBase = 0;
 std::unique_ptr<EventPump::SettingsWindow> (*EventPump::createSettingsWindow)(ThreadBridge &) = nullptr;
-void (*EventPump::playMovie)(ThreadBridge &, const std::string &, int, int, const std::string &, bool) =
-    &MoviePlayer::playFile;
+void (*EventPump::playMovie)(ThreadBridge &, const std::string &, int, int, const std::string &,
+                             bool) = &MoviePlayer::playFile;
 int (*EventPump::showSimpleMessageBox)(Uint32, const char *, const char *, SDL_Window *) = &SDL_ShowSimpleMessageBox;
 
 namespace
@@ -51,7 +51,7 @@ struct EventPump::Loop
 	SDL_Joystick *joystick = nullptr;
 	int windowWidth = 0;
 	int windowHeight = 0;
-	SDL_Rect screenRect {0, 0, 0, 0};
+	SDL_Rect screenRect{0, 0, 0, 0};
 	int mouseX = 0;
 	int mouseY = 0;
 	bool pointerInWindow = false;
@@ -84,10 +84,13 @@ struct EventPump::Loop
 	void setTitle(const std::string &text)
 	{
 		// A title set while fullscreen would flash up on some desktops; it waits for windowed mode.
-		if (pump.fullscreen()) {
+		if (pump.fullscreen())
+		{
 			pendingTitle = text;
 			hasPendingTitle = true;
-		} else {
+		}
+		else
+		{
 			SDL_SetWindowTitle(bridge.window, text.c_str());
 		}
 	}
@@ -106,13 +109,15 @@ void EventPump::Loop::handleWindow(const SDL_WindowEvent &w)
 	if (w.windowID != windowID)
 		return;
 
-	switch (w.event) {
+	switch (w.event)
+	{
 	case SDL_WINDOWEVENT_SIZE_CHANGED:
 		windowWidth = w.data1;
 		windowHeight = w.data2;
-		bridge.windowSizeBox.post(WindowSize {windowWidth, windowHeight});
+		bridge.windowSizeBox.post(WindowSize{windowWidth, windowHeight});
 		clearInput();
-		if (!pump.sizePending.load(std::memory_order_acquire)) {
+		if (!pump.sizePending.load(std::memory_order_acquire))
+		{
 			pump.pendingWidth = windowWidth;
 			pump.pendingHeight = windowHeight;
 			pump.sizePending.store(true, std::memory_order_release);
@@ -129,7 +134,8 @@ void EventPump::Loop::handleWindow(const SDL_WindowEvent &w)
 	case SDL_WINDOWEVENT_FOCUS_GAINED:
 		pump.focused_.store(true, std::memory_order_release);
 		updateCursor(pointerInWindow && !settings);
-		if (!pump.focusPending.load(std::memory_order_acquire)) {
+		if (!pump.focusPending.load(std::memory_order_acquire))
+		{
 			pump.pendingFocus = true;
 			pump.focusPending.store(true, std::memory_order_release);
 		}
@@ -138,16 +144,14 @@ void EventPump::Loop::handleWindow(const SDL_WindowEvent &w)
 		pump.focused_.store(false, std::memory_order_release);
 		updateCursor(false);
 		clearInput();
-		if (!pump.focusPending.load(std::memory_order_acquire)) {
+		if (!pump.focusPending.load(std::memory_order_acquire))
+		{
 			pump.pendingFocus = false;
 			pump.focusPending.store(true, std::memory_order_release);
 		}
 		break;
-	case SDL_WINDOWEVENT_CLOSE:
-		running = false;
-		break;
-	default:
-		break;
+	case SDL_WINDOWEVENT_CLOSE: running = false; break;
+	default: break;
 	}
 }
 
@@ -160,17 +164,21 @@ void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 	if (k.repeat)
 		return;
 
-	if (sc == ScancodeReturn && (k.keysym.mod & KMOD_ALT)) {
+	if (sc == ScancodeReturn && (k.keysym.mod & KMOD_ALT))
+	{
 		pump.setFullscreen(bridge.window, !pump.fullscreen());
-		if (!pump.fullscreen() && hasPendingTitle) {
+		if (!pump.fullscreen() && hasPendingTitle)
+		{
 			SDL_SetWindowTitle(bridge.window, pendingTitle.c_str());
 			hasPendingTitle = false;
 		}
 		return;
 	}
 
-	if (sc == ScancodeF1 && config.enableSettings) {
-		if (!settings && EventPump::createSettingsWindow) {
+	if (sc == ScancodeF1 && config.enableSettings)
+	{
+		if (!settings && EventPump::createSettingsWindow)
+		{
 			settings = EventPump::createSettingsWindow(bridge);
 			// The game gets no key releases while the window has the keyboard: nothing may stay held.
 			if (settings)
@@ -182,18 +190,23 @@ void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 		return;
 	}
 
-	if (sc == ScancodeF2 && config.enableFps) {
-		if (!fpsDisplay) {
+	if (sc == ScancodeF2 && config.enableFps)
+	{
+		if (!fpsDisplay)
+		{
 			pump.fpsRestart.store(true, std::memory_order_release);
 			fpsDisplay = true;
-		} else {
+		}
+		else
+		{
 			fpsDisplay = false;
 			setTitle(bridge.title());
 		}
 		return;
 	}
 
-	if (sc == ScancodeF12 && config.enableReset && !f12Held) {
+	if (sc == ScancodeF12 && config.enableReset && !f12Held)
+	{
 		f12Held = true;
 		bridge.resetKeyReleased.store(false, std::memory_order_release);
 		bridge.resetRequest.store(true, std::memory_order_release);
@@ -203,10 +216,9 @@ void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 {
 	const Uint32 base = EventPump::userEventBase;
-	switch (u.type - base) {
-	case RequestFullscreen:
-		pump.setFullscreen(bridge.window, u.code != 0);
-		break;
+	switch (u.type - base)
+	{
+	case RequestFullscreen: pump.setFullscreen(bridge.window, u.code != 0); break;
 	case RequestWindowSize: {
 		int w, h;
 		unpackPair(u.data1, w, h);
@@ -223,7 +235,8 @@ void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 		char *text = static_cast<char *>(u.data1);
 		uint32_t ticket = uint32_t(reinterpret_cast<uintptr_t>(u.data2));
 		// A box the scripts no longer wait for (they restart or end) is dropped unseen.
-		if (pump.openMessageBox.compare_exchange_strong(ticket, 0, std::memory_order_acq_rel)) {
+		if (pump.openMessageBox.compare_exchange_strong(ticket, 0, std::memory_order_acq_rel))
+		{
 			const std::string title = bridge.title();
 			// Where no box can show (headless, a broken desktop) the text must still reach someone.
 			LogLine() << text;
@@ -239,11 +252,14 @@ void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 		break;
 	case RequestTextInput: {
 		SDL_Rect *rect = static_cast<SDL_Rect *>(u.data1);
-		if (u.code) {
+		if (u.code)
+		{
 			if (rect)
 				SDL_SetTextInputRect(rect);
 			SDL_StartTextInput();
-		} else {
+		}
+		else
+		{
 			SDL_StopTextInput();
 		}
 		{
@@ -256,7 +272,8 @@ void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 	}
 	case RequestFpsTitle: {
 		bridge.shownFps.store(u.code, std::memory_order_relaxed);
-		if (fpsDisplay && bridge.config.enableFps) {
+		if (fpsDisplay && bridge.config.enableFps)
+		{
 			char buf[128];
 			const bool debug = bridge.config.testMode || bridge.config.battleTest;
 			snprintf(buf, sizeof(buf), debug ? "[Debug] %s - FPS: %d" : "%s - FPS: %d", bridge.title().c_str(),
@@ -266,19 +283,21 @@ void EventPump::Loop::handleRequest(const SDL_UserEvent &u)
 		break;
 	}
 	case RequestScreenRect:
-		screenRect = SDL_Rect {int(u.windowID), u.code, int(intptr_t(u.data1)), int(intptr_t(u.data2))};
+		screenRect = SDL_Rect{int(u.windowID), u.code, int(intptr_t(u.data1)), int(intptr_t(u.data2))};
 		updateCursor(pointerInWindow);
 		break;
-	default:
-		break;
+	default: break;
 	}
 }
 
 void EventPump::Loop::handle(const SDL_Event &e)
 {
-	if (settings) {
-		if (settings->handleEvent(e)) {
-			if (settings->closing()) {
+	if (settings)
+	{
+		if (settings->handleEvent(e))
+		{
+			if (settings->closing())
+			{
 				settings.reset();
 				clearInput();
 				updateCursor(pointerInWindow && pump.focused());
@@ -292,20 +311,18 @@ void EventPump::Loop::handle(const SDL_Event &e)
 	    ((e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) && e.button.which == SDL_TOUCH_MOUSEID))
 		return;
 
-	switch (e.type) {
-	case SDL_QUIT:
-		running = false;
-		break;
-	case SDL_WINDOWEVENT:
-		handleWindow(e.window);
-		break;
+	switch (e.type)
+	{
+	case SDL_QUIT: running = false; break;
+	case SDL_WINDOWEVENT: handleWindow(e.window); break;
 	case SDL_KEYDOWN:
 		RawInputState::shared().keyDown(e.key.keysym.scancode);
 		handleKeyDown(e.key);
 		break;
 	case SDL_KEYUP:
 		RawInputState::shared().keyUp(e.key.keysym.scancode);
-		if (e.key.keysym.scancode == ScancodeF12 && bridge.config.enableReset) {
+		if (e.key.keysym.scancode == ScancodeF12 && bridge.config.enableReset)
+		{
 			f12Held = false;
 			bridge.resetKeyReleased.store(true, std::memory_order_release);
 		}
@@ -329,31 +346,20 @@ void EventPump::Loop::handle(const SDL_Event &e)
 		RawInputState::shared().setMousePosition(mouseX, mouseY);
 		updateCursor(pointerInWindow);
 		break;
-	case SDL_MOUSEBUTTONDOWN:
-		RawInputState::shared().mouseButtonDown(e.button.button, e.button.clicks);
-		break;
-	case SDL_MOUSEBUTTONUP:
-		RawInputState::shared().mouseButtonUp(e.button.button);
-		break;
-	case SDL_MOUSEWHEEL:
-		RawInputState::shared().addMouseWheel(e.wheel.y);
-		break;
-	case SDL_JOYAXISMOTION:
-		RawInputState::shared().setJoyAxis(e.jaxis.axis, e.jaxis.value);
-		break;
-	case SDL_JOYHATMOTION:
-		RawInputState::shared().setJoyHat(e.jhat.hat, e.jhat.value);
-		break;
+	case SDL_MOUSEBUTTONDOWN: RawInputState::shared().mouseButtonDown(e.button.button, e.button.clicks); break;
+	case SDL_MOUSEBUTTONUP: RawInputState::shared().mouseButtonUp(e.button.button); break;
+	case SDL_MOUSEWHEEL: RawInputState::shared().addMouseWheel(e.wheel.y); break;
+	case SDL_JOYAXISMOTION: RawInputState::shared().setJoyAxis(e.jaxis.axis, e.jaxis.value); break;
+	case SDL_JOYHATMOTION: RawInputState::shared().setJoyHat(e.jhat.hat, e.jhat.value); break;
 	case SDL_JOYBUTTONDOWN:
-	case SDL_JOYBUTTONUP:
-		RawInputState::shared().setJoyButton(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN);
-		break;
+	case SDL_JOYBUTTONUP: RawInputState::shared().setJoyButton(e.jbutton.button, e.type == SDL_JOYBUTTONDOWN); break;
 	case SDL_JOYDEVICEADDED:
 		if (e.jdevice.which == 0 && !joystick)
 			joystick = SDL_JoystickOpen(0);
 		break;
 	case SDL_JOYDEVICEREMOVED:
-		if (joystick && SDL_JoystickInstanceID(joystick) == e.jdevice.which) {
+		if (joystick && SDL_JoystickInstanceID(joystick) == e.jdevice.which)
+		{
 			SDL_JoystickClose(joystick);
 			joystick = nullptr;
 		}
@@ -379,7 +385,8 @@ void EventPump::attach(ThreadBridge &b)
 
 	alcDevicePause = nullptr;
 	alcDeviceResume = nullptr;
-	if (b.audioDevice && alcIsExtensionPresent(b.audioDevice, "ALC_SOFT_pause_device")) {
+	if (b.audioDevice && alcIsExtensionPresent(b.audioDevice, "ALC_SOFT_pause_device"))
+	{
 		alcDevicePause = reinterpret_cast<void (*)(void *)>(alcGetProcAddress(b.audioDevice, "alcDevicePauseSOFT"));
 		alcDeviceResume = reinterpret_cast<void (*)(void *)>(alcGetProcAddress(b.audioDevice, "alcDeviceResumeSOFT"));
 	}
@@ -415,8 +422,10 @@ void EventPump::run(ThreadBridge &b)
 		SDL_GetWindowSize(b.window, &l.windowWidth, &l.windowHeight);
 
 	SDL_Event e;
-	while (l.running) {
-		if (!SDL_WaitEvent(&e)) {
+	while (l.running)
+	{
+		if (!SDL_WaitEvent(&e))
+		{
 			LogLine() << "[RenderThread] Failed to get event.";
 			break;
 		}
@@ -434,7 +443,8 @@ void EventPump::drainEvents()
 	// leave requests behind unfreed; taking events straight from the queue empties it.
 	SDL_PumpEvents();
 	SDL_Event e;
-	while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+	while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+	{
 		if (isRequest(e.type, RequestMessageBox))
 			free(e.user.data1);
 		else if (isRequest(e.type, RequestTextInput))
@@ -451,12 +461,12 @@ void EventPump::setFullscreen(SDL_Window *window, bool on)
 int EventPump::appEventFilter(void *userdata, SDL_Event *event)
 {
 	EventPump *pump = static_cast<EventPump *>(userdata);
-	switch (event->type) {
+	switch (event->type)
+	{
 	case SDL_APP_TERMINATING:
 	case SDL_APP_LOWMEMORY:
 	case SDL_APP_DIDENTERBACKGROUND:
-	case SDL_APP_WILLENTERFOREGROUND:
-		return 0;
+	case SDL_APP_WILLENTERFOREGROUND: return 0;
 	case SDL_APP_WILLENTERBACKGROUND:
 		if (pump->alcDevicePause)
 			pump->alcDevicePause(pump->bridge->audioDevice);
@@ -467,8 +477,7 @@ int EventPump::appEventFilter(void *userdata, SDL_Event *event)
 			pump->alcDeviceResume(pump->bridge->audioDevice);
 		pump->bridge->rendezvous.resumeThreads();
 		return 0;
-	default:
-		return 1;
+	default: return 1;
 	}
 }
 
@@ -489,13 +498,17 @@ void EventPump::pushRequest(Request request, int32_t code, void *data1, void *da
 	e.user.data1 = data1;
 	e.user.data2 = data2;
 	e.user.windowID = windowID;
-	if (SDL_PushEvent(&e) != 1) {
+	if (SDL_PushEvent(&e) != 1)
+	{
 		// A full queue or a filtered event: nobody will free what the request carries.
-		if (request == RequestMessageBox) {
+		if (request == RequestMessageBox)
+		{
 			free(data1);
 			openMessageBox.store(0, std::memory_order_release);
 			messageBoxDone.store(true, std::memory_order_release);
-		} else if (request == RequestTextInput) {
+		}
+		else if (request == RequestTextInput)
+		{
 			delete static_cast<SDL_Rect *>(data1);
 		}
 	}
@@ -560,16 +573,20 @@ void EventPump::showMessageBox(const char *text, Uint32 flags, bool checkReset)
 	openMessageBox.store(ticket, std::memory_order_release);
 	pushRequest(RequestMessageBox, int32_t(flags), strdup(text ? text : ""),
 	            reinterpret_cast<void *>(uintptr_t(ticket)));
-	if (!presentUntil) {
+	if (!presentUntil)
+	{
 		while (!messageBoxDone.load(std::memory_order_acquire) &&
 		       !(bridge && bridge->terminateRequest.load(std::memory_order_acquire)))
 			SDL_Delay(10);
 		clearInput();
 		return;
 	}
-	try {
+	try
+	{
 		presentUntil(messageBoxDone, checkReset);
-	} catch (...) {
+	}
+	catch (...)
+	{
 		// The scripts restart or end from here. A box left on screen would outlive the run that
 		// asked for it, and the next run's first box would queue behind it and take its closing
 		// for its own.
@@ -585,12 +602,14 @@ void EventPump::emitPendingSignals()
 {
 	// Each flag is cleared before its signal, so a slot that fails does not fire again every
 	// frame; the values are read first, while the main thread still leaves them alone.
-	if (focusPending.load(std::memory_order_acquire)) {
+	if (focusPending.load(std::memory_order_acquire))
+	{
 		const bool focus = pendingFocus;
 		focusPending.store(false, std::memory_order_release);
 		focusChanged.emit(focus);
 	}
-	if (sizePending.load(std::memory_order_acquire)) {
+	if (sizePending.load(std::memory_order_acquire))
+	{
 		const int width = pendingWidth, height = pendingHeight;
 		sizePending.store(false, std::memory_order_release);
 		windowSizeChanged.emit(width, height);
@@ -604,7 +623,8 @@ void EventPump::updateFpsCounter()
 	const uint64_t dt = now - lastCounter;
 	lastCounter = now;
 
-	if (fpsRestart.exchange(false, std::memory_order_acq_rel)) {
+	if (fpsRestart.exchange(false, std::memory_order_acq_rel))
+	{
 		fpsReportNow.store(true, std::memory_order_release);
 		return;
 	}
@@ -614,7 +634,8 @@ void EventPump::updateFpsCounter()
 	if (dt > 0)
 		fpsSum += frequency / double(dt);
 
-	if (accumulatedTicks >= uint64_t(frequency) || fpsReportNow.load(std::memory_order_acquire)) {
+	if (accumulatedTicks >= uint64_t(frequency) || fpsReportNow.load(std::memory_order_acquire))
+	{
 		accumulatedTicks = 0;
 		fpsReportNow.store(false, std::memory_order_release);
 		pushRequest(RequestFpsTitle, int32_t(fpsSum / frameCount));

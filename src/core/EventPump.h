@@ -139,31 +139,31 @@ private:
 	int movieHeight = 0;
 	std::string movieTitle;
 	bool movieSkippable = false;
-	std::atomic<bool> movieRequest {false};
-	std::atomic<bool> movieDone_ {false};
+	std::atomic<bool> movieRequest{false};
+	std::atomic<bool> movieDone_{false};
 
-	std::atomic<bool> focused_ {true};
-	std::atomic<bool> focusPending {false};
+	std::atomic<bool> focused_{true};
+	std::atomic<bool> focusPending{false};
 	bool pendingFocus = false;
-	std::atomic<bool> sizePending {false};
+	std::atomic<bool> sizePending{false};
 	int pendingWidth = 0;
 	int pendingHeight = 0;
 
-	std::atomic<bool> fullscreen_ {false};
-	std::atomic<bool> cursorVisible_ {true};
-	std::atomic<bool> messageBoxDone {false};
+	std::atomic<bool> fullscreen_{false};
+	std::atomic<bool> cursorVisible_{true};
+	std::atomic<bool> messageBoxDone{false};
 	// The ticket of the box request that the main thread may still take (0: none). Whichever
 	// thread takes it back first decides: the main thread shows the box, or the render thread has
 	// withdrawn it and the main thread drops it.
-	std::atomic<uint32_t> openMessageBox {0};
+	std::atomic<uint32_t> openMessageBox{0};
 	uint32_t lastMessageBoxTicket = 0;
 	bool withdrawMessageBox(uint32_t ticket);
 
 	// Frame-rate counter; render thread only, except the two flags.
 	uint64_t lastCounter = 0;
 	uint64_t accumulatedTicks = 0;
-	std::atomic<bool> fpsRestart {false};
-	std::atomic<bool> fpsReportNow {false};
+	std::atomic<bool> fpsRestart{false};
+	std::atomic<bool> fpsReportNow{false};
 	double fpsSum = 0;
 	uint32_t frameCount = 0;
 

@@ -16,14 +16,17 @@ void readCommandLine(GameConfig &config, int argc, char **argv)
 
 	// Only the arguments count: a game installed as ".../test/zeph" must not start in test mode.
 	// The first of the three words wins, so at most one flag is set.
-	for (int i = 1; i < argc; ++i) {
+	for (int i = 1; i < argc; ++i)
+	{
 		if (!argv[i])
 			continue;
-		if (strcmp(argv[i], "test") == 0 || strcmp(argv[i], "debug") == 0) {
+		if (strcmp(argv[i], "test") == 0 || strcmp(argv[i], "debug") == 0)
+		{
 			config.testMode = true;
 			break;
 		}
-		if (strcmp(argv[i], "btest") == 0) {
+		if (strcmp(argv[i], "btest") == 0)
+		{
 			config.battleTest = true;
 			break;
 		}
@@ -87,7 +90,8 @@ void readBool(const IniFile &ini, const char *key, const char *fallback, bool &f
 
 void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed)
 {
-	if (parsed) {
+	if (parsed)
+	{
 		config.scriptsPath = ini.get("Game", "Scripts", "Data/Scripts.kqdata");
 		config.title = ini.get("Game", "Title", "Untitled");
 		readInt(ini, "ZEPHVersion", "0", config.version);
@@ -110,9 +114,11 @@ void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed)
 	if (config.title.empty())
 		config.title = "Untitled";
 
-	if (config.version == 0) {
+	if (config.version == 0)
+	{
 		config.version = 1;
-		if (!config.scriptsPath.empty()) {
+		if (!config.scriptsPath.empty())
+		{
 			const size_t dot = config.scriptsPath.rfind('.');
 			const std::string tail = dot == std::string::npos ? config.scriptsPath : config.scriptsPath.substr(dot);
 			if (tail == ".kwdata")

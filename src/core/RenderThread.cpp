@@ -1,12 +1,11 @@
 #include "core/RenderThread.h"
 
-
 #include "core/EngineState.h"
 #include "core/EventPump.h"
-#include "core/base/Exception.h"
-#include "core/base/LogLine.h"
 #include "core/ResidentLibraries.h"
 #include "core/ThreadBridge.h"
+#include "core/base/Exception.h"
+#include "core/base/LogLine.h"
 #include "render/gl/GLFunctions.h"
 
 #include <AL/al.h>
@@ -53,16 +52,20 @@ int renderThreadMain(void *data)
 
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 	SDL_GLContext context = SDL_GL_CreateContext(bridge.window);
-	if (!context) {
+	if (!context)
+	{
 		bridge.setStartupError(marked("Failed to create OpenGL context: ") + SDL_GetError());
 		return 0;
 	}
 
 	keepLoadedLibrariesResident();
 
-	try {
+	try
+	{
 		loadGlFunctions();
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		bridge.setStartupError(e.message());
 		SDL_GL_DeleteContext(context);
 		return 0;
@@ -75,19 +78,26 @@ int renderThreadMain(void *data)
 
 	// Without a context the game can still run, silently, like without a device.
 	ALCcontext *alContext = nullptr;
-	if (!bridge.config.disableAudio) {
+	if (!bridge.config.disableAudio)
+	{
 		alContext = alcCreateContext(bridge.audioDevice, nullptr);
-		if (alContext) {
+		if (alContext)
+		{
 			alcMakeContextCurrent(alContext);
-		} else {
+		}
+		else
+		{
 			LogLine() << marked("OpenAL: Failed to create OpenAL context, now disable the audio.");
 			bridge.config.disableAudio = true;
 		}
 	}
 
-	try {
+	try
+	{
 		createEngineState(bridge);
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		bridge.setStartupError(e.message());
 		destroyAudioContext(alContext);
 		SDL_GL_DeleteContext(context);

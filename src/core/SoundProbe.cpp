@@ -27,9 +27,11 @@ bool alsaPlaybackDevice()
 	if (!dir)
 		return false;
 	bool found = false;
-	while (dirent *e = readdir(dir)) {
+	while (dirent *e = readdir(dir))
+	{
 		const size_t n = strlen(e->d_name);
-		if (strncmp(e->d_name, "pcmC", 4) == 0 && n > 4 && e->d_name[n - 1] == 'p') {
+		if (strncmp(e->d_name, "pcmC", 4) == 0 && n > 4 && e->d_name[n - 1] == 'p')
+		{
 			found = true;
 			break;
 		}
@@ -55,7 +57,8 @@ bool isSoundLibraryLine(std::string_view line) { return line.starts_with("ALSA l
 
 void writeAll(int fd, const char *data, ssize_t size)
 {
-	while (size > 0) {
+	while (size > 0)
+	{
 		const ssize_t n = write(fd, data, size_t(size));
 		if (n <= 0)
 			return;
@@ -74,7 +77,8 @@ SoundProbe::SoundProbe()
 	if (held < 0)
 		return;
 	saved = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 3);
-	if (saved < 0 || dup2(held, STDERR_FILENO) < 0) {
+	if (saved < 0 || dup2(held, STDERR_FILENO) < 0)
+	{
 		if (saved >= 0)
 			close(saved);
 		close(held);
@@ -110,7 +114,8 @@ void SoundProbe::release(bool keepLibraryLines)
 	held = -1;
 	// Only the sound libraries' own lines go: anything else written meanwhile (a sanitizer's
 	// report, another library's warning) is not ours to hide.
-	for (size_t start = 0; start < text.size();) {
+	for (size_t start = 0; start < text.size();)
+	{
 		size_t end = text.find('\n', start);
 		end = end == std::string::npos ? text.size() : end + 1;
 		const std::string_view line(text.data() + start, end - start);

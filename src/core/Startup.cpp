@@ -2,13 +2,13 @@
 
 #include "audio/decoder/SoundDecoder.h"
 #include "binding/ScriptHost.h"
-#include "core/input/BindingFile.h"
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
-#include "core/base/LogLine.h"
 #include "core/RenderThread.h"
 #include "core/SoundProbe.h"
 #include "core/ThreadBridge.h"
+#include "core/base/LogLine.h"
+#include "core/input/BindingFile.h"
 #include "core/input/settings/BindingSettingsWindow.h"
 
 #include <AL/alc.h>
@@ -110,24 +110,28 @@ bool initSubsystems(GameConfig &config)
 	SDL_SetHint("SDL_ACCELEROMETER_AS_JOYSTICK", "0");
 	SDL_SetHint("SDL_IME_SHOW_UI", "1");
 
-	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0) {
+	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0)
+	{
 		showFatalError(marked("Error when initializing SDL: ") + SDL_GetError());
 		return false;
 	}
 
 	// A machine without a sound card still plays the game, silently.
-	if (!config.disableAudio) {
+	if (!config.disableAudio)
+	{
 		SoundProbe probe;
 		const bool found = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 		probe.finish(found);
-		if (!found) {
+		if (!found)
+		{
 			LogLine() << marked("SDL: Failed to initialize audio, now disable the audio:") << SDL_GetError();
 			config.disableAudio = true;
 		}
 	}
 
 	const Uint32 base = SDL_RegisterEvents(EventPump::RequestCount);
-	if (base == Uint32(-1)) {
+	if (base == Uint32(-1))
+	{
 		showFatalError(marked("Error allocating SDL user events"));
 		SDL_Quit();
 		return false;
@@ -139,20 +143,23 @@ bool initSubsystems(GameConfig &config)
 	LogLine() << marked(version);
 
 	const int imageFlags = IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_WEBP;
-	if ((IMG_Init(imageFlags) & imageFlags) != imageFlags) {
+	if ((IMG_Init(imageFlags) & imageFlags) != imageFlags)
+	{
 		showFatalError(marked("Error initializing SDL_image: ") + SDL_GetError());
 		SDL_Quit();
 		return false;
 	}
 
-	if (TTF_Init() < 0) {
+	if (TTF_Init() < 0)
+	{
 		showFatalError(marked("Error initializing SDL_ttf: ") + SDL_GetError());
 		IMG_Quit();
 		SDL_Quit();
 		return false;
 	}
 
-	if (!initSoundDecoder()) {
+	if (!initSoundDecoder())
+	{
 		showFatalError(marked("Error initializing SDL_sound: ") + soundDecoderError());
 		TTF_Quit();
 		IMG_Quit();
@@ -168,17 +175,20 @@ ThreadBridge *runGame(GameConfig &config)
 	if (config.resizableWindow)
 		flags |= SDL_WINDOW_RESIZABLE;
 	SDL_Window *window = openWindow(config, flags);
-	if (!window) {
+	if (!window)
+	{
 		showFatalError(marked("Error creating window: ") + SDL_GetError());
 		return nullptr;
 	}
 
 	ALCdevice *device = nullptr;
-	if (!config.disableAudio) {
+	if (!config.disableAudio)
+	{
 		SoundProbe probe;
 		device = alcOpenDevice(nullptr);
 		probe.finish(device != nullptr);
-		if (!device) {
+		if (!device)
+		{
 			LogLine() << marked("OpenAL: Failed to find audio device, now disable the audio.");
 			config.disableAudio = true;
 		}
@@ -203,9 +213,12 @@ ThreadBridge *runGame(GameConfig &config)
 
 	pump->attach(*bridge);
 	bridge->renderThread = SDL_CreateThread(renderThreadMain, "renderer", bridge);
-	if (bridge->renderThread) {
+	if (bridge->renderThread)
+	{
 		pump->run(*bridge);
-	} else {
+	}
+	else
+	{
 		bridge->errorText = marked("Error creating the render thread: ") + SDL_GetError();
 		bridge->terminateAck.store(true);
 	}
@@ -219,7 +232,8 @@ ThreadBridge *runGame(GameConfig &config)
 		SDL_WaitThread(bridge->renderThread, nullptr);
 	bridge->renderThread = nullptr;
 
-	if (!bridge->errorText.empty()) {
+	if (!bridge->errorText.empty())
+	{
 		LogLine() << bridge->errorText;
 		SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, config.title.c_str(), bridge->errorText.c_str(), window);
 	}
@@ -237,11 +251,13 @@ int programMain(int argc, char **argv)
 	GameConfig config;
 	readCommandLine(config, argc, argv);
 
-	if (!loadIniFile(config)) {
+	if (!loadIniFile(config))
+	{
 		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?");
 		return 1;
 	}
-	if (config.version < 1 || config.version > 3) {
+	if (config.version < 1 || config.version > 3)
+	{
 		char text[128];
 		snprintf(text, sizeof(text), "ZEPHVersion %d is not supported: it must be 1, 2 or 3.", config.version);
 		showFatalError(marked(text));
@@ -253,7 +269,8 @@ int programMain(int argc, char **argv)
 	treatHangupAndQuitAsTerminate();
 
 	ThreadBridge *bridge = runGame(config);
-	if (!bridge) {
+	if (!bridge)
+	{
 		quitSoundDecoder();
 		TTF_Quit();
 		IMG_Quit();

@@ -1,12 +1,11 @@
 #include "core/ThreadBridge.h"
 
-#include "core/input/BindingRecord.h"
 #include "core/EventPump.h"
+#include "core/input/BindingRecord.h"
 
 ThreadBridge::ThreadBridge(EventPump *pump, const char *argv0, SDL_Window *window, ALCdevice *audioDevice,
                            int refreshRate, const GameConfig &config)
-    : eventPump(pump), argv0(argv0), window(window), audioDevice(audioDevice), refreshRate(refreshRate),
-      config(config)
+    : eventPump(pump), argv0(argv0), window(window), audioDevice(audioDevice), refreshRate(refreshRate), config(config)
 {
 }
 

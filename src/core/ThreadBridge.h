@@ -24,23 +24,23 @@ struct WindowSize
 
 struct ThreadBridge
 {
-	ThreadBridge(EventPump *pump, const char *argv0, SDL_Window *window, ALCdevice *audioDevice,
-	             int refreshRate, const GameConfig &config);
+	ThreadBridge(EventPump *pump, const char *argv0, SDL_Window *window, ALCdevice *audioDevice, int refreshRate,
+	             const GameConfig &config);
 	~ThreadBridge();
 	ThreadBridge(const ThreadBridge &) = delete;
 	ThreadBridge &operator=(const ThreadBridge &) = delete;
 
 	// Set by the main thread when its event loop has ended; never cleared.
-	std::atomic<bool> terminateRequest {false};
+	std::atomic<bool> terminateRequest{false};
 	// Set by the render thread once it has honoured the request, or has ended.
-	std::atomic<bool> terminateAck {false};
+	std::atomic<bool> terminateAck{false};
 	// Set by the render thread once no script code can run any more (the interpreter has ended,
 	// or never started); what is left of its end is the engine's own teardown.
-	std::atomic<bool> scriptsEnded {false};
+	std::atomic<bool> scriptsEnded{false};
 	// F12: set by the main thread, cleared by the render thread when it resets.
-	std::atomic<bool> resetRequest {false};
+	std::atomic<bool> resetRequest{false};
 	// Cleared while F12 is held, so that a reset waits for the key to be let go.
-	std::atomic<bool> resetKeyReleased {true};
+	std::atomic<bool> resetKeyReleased{true};
 
 	SDL_Thread *renderThread = nullptr;
 	// Set by start-up before the render thread starts: runs the game's scripts there.
@@ -57,14 +57,14 @@ struct ThreadBridge
 
 	// Game screen size divided by the size it is drawn at in the window, and the screen's
 	// position in the window: written by the frame, read by mouse input.
-	std::atomic<float> scaleX {1.0f};
-	std::atomic<float> scaleY {1.0f};
-	std::atomic<int> offsetX {0};
-	std::atomic<int> offsetY {0};
+	std::atomic<float> scaleX{1.0f};
+	std::atomic<float> scaleY{1.0f};
+	std::atomic<int> offsetX{0};
+	std::atomic<int> offsetY{0};
 
 	int refreshRate;
 	// The frame rate last reported to the main thread.
-	std::atomic<int> shownFps {0};
+	std::atomic<int> shownFps{0};
 
 	// The render thread's configuration. Its title is also read by the main thread (FPS title,
 	// message boxes): change it only through setTitle and read it there through title().

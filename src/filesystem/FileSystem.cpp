@@ -163,14 +163,19 @@ public:
 				p.dirMap[dirKey].push_back(foldCase(name));
 				enterFile(key, full);
 				break;
-			case Kind::Unreadable:
-				break;
+			case Kind::Unreadable: break;
 			}
 		}
 	}
 
 private:
-	enum class Kind { File, Directory, LinkedDirectory, Unreadable };
+	enum class Kind
+	{
+		File,
+		Directory,
+		LinkedDirectory,
+		Unreadable
+	};
 
 	FileSystemPrivate &p;
 	std::vector<std::string> sources;

@@ -3,13 +3,13 @@
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/value/Color.h"
-#include "render/shader/CustomShader.h"
 #include "render/gl/GLStateCache.h"
+#include "render/gl/VertexArrayObject.h"
 #include "render/screen/Scene.h"
 #include "render/screen/ScreenScene.h"
-#include "render/gl/VertexArrayObject.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/shader/CustomShader.h"
+#include "render/value/Color.h"
 #include "scene/Viewport.h"
 
 #include <algorithm>
@@ -120,8 +120,7 @@ struct GeometryPrivate
 			}
 		}
 		gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
-		gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(drawn.size() * sizeof(GeometryVertex)), drawn.data(),
-		              GL_STATIC_DRAW);
+		gl.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(drawn.size() * sizeof(GeometryVertex)), drawn.data(), GL_STATIC_DRAW);
 		gl.BindBuffer(GL_ARRAY_BUFFER, 0);
 		uploadedFor = target;
 		dirty = false;
@@ -154,8 +153,7 @@ void Geometry::setTriangles(int count)
 	if (count < 1)
 		return;
 	if (count > MaxTriangles)
-		throw Exception(Exception::ArgumentError, "geometry: %d triangles exceed the limit of %d", count,
-		                MaxTriangles);
+		throw Exception(Exception::ArgumentError, "geometry: %d triangles exceed the limit of %d", count, MaxTriangles);
 	p->visibleBits.resize(size_t(count), false);
 	p->corners.resize(size_t(count) * 3);
 	p->dirty = true;
@@ -287,6 +285,5 @@ std::unique_ptr<CustomShader> Geometry::createShader(const std::string &name)
 	const CustomShaderDesc *desc = g_state->shaders().findCustomShader(name);
 	if (!desc)
 		throw Exception(Exception::ArgumentError, "no effect named '%s'", name.c_str());
-	return std::make_unique<CustomGeometryShader>(name, desc->vertexCode, name, desc->fragmentCode,
-	                                              desc->blend);
+	return std::make_unique<CustomGeometryShader>(name, desc->vertexCode, name, desc->fragmentCode, desc->blend);
 }

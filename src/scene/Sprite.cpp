@@ -2,17 +2,17 @@
 
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
+#include "core/base/SlabAllocator.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/value/Color.h"
-#include "render/shader/CustomShader.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/ModelMatrix.h"
 #include "render/draw/Quad.h"
 #include "render/draw/QuadBatch.h"
-#include "render/value/Rect.h"
+#include "render/gl/GLStateCache.h"
 #include "render/screen/Scene.h"
-#include "core/base/SlabAllocator.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/shader/CustomShader.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
 #include "render/value/Tone.h"
 #include "scene/SpriteBatch.h"
 #include "scene/SpriteVideo.h"
@@ -51,8 +51,7 @@ using SpriteLink = std::shared_ptr<Sprite *>;
 
 bool isSet(const Color &c, const Tone &t)
 {
-	return c.alpha() != 0 || int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 ||
-	       int(t.gray()) != 0;
+	return c.alpha() != 0 || int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 || int(t.gray()) != 0;
 }
 } // namespace
 
@@ -278,9 +277,7 @@ struct SpritePrivate
 			++quads;
 		};
 		// Texture columns follow the plain quad: the same cut of src_rect, mirrored the same way.
-		auto texColumns = [&](float x, float w) {
-			return mirror ? Vec2{x + w, -w} : Vec2{x, w};
-		};
+		auto texColumns = [&](float x, float w) { return mirror ? Vec2{x + w, -w} : Vec2{x, w}; };
 		// A flipped sprite is flipped by its transform; the strips only need the row height.
 		const float zy = std::fabs(transform.scale.y);
 		v.clear();

@@ -2,9 +2,9 @@
 
 #include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/screen/FramePhases.h"
 #include "render/gl/GLStateCache.h"
+#include "render/screen/FramePhases.h"
+#include "render/shader/BuiltinShaders.h"
 
 void SpriteBatch::add(const Bitmap &source, BlendType type, const Vertex corners[4], const float *m, float alpha)
 {

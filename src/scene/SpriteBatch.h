@@ -2,9 +2,9 @@
 // Plain sprites (no colour, tone, flash, bush, wave or custom effect) that follow each other in
 // scene order and share a bitmap and a blend type are drawn as one run of quads: their corners
 // are transformed on the CPU and sent in one buffer, one draw call for the run.
-#include "render/gl/BlendType.h"
 #include "render/draw/DrawBatch.h"
 #include "render/draw/QuadBatch.h"
+#include "render/gl/BlendType.h"
 
 class Bitmap;
 

@@ -55,10 +55,7 @@ void Table::assign(const Table &other)
 	changed.emit();
 }
 
-bool Table::contains(int x, int y, int z) const
-{
-	return x >= 0 && x < xs && y >= 0 && y < ys && z >= 0 && z < zs;
-}
+bool Table::contains(int x, int y, int z) const { return x >= 0 && x < xs && y >= 0 && y < ys && z >= 0 && z < zs; }
 
 void Table::set(int16_t value, int x, int y, int z)
 {
@@ -107,8 +104,8 @@ std::unique_ptr<Table> Table::deserialize(const char *bytes, size_t length)
 	if (length < HeaderLength)
 		throw refuse();
 	// The dimension count at offset 0 is written for other readers but not trusted here.
-	const int32_t x = serial::readI32(bytes + 4), y = serial::readI32(bytes + 8),
-	              z = serial::readI32(bytes + 12), n = serial::readI32(bytes + 16);
+	const int32_t x = serial::readI32(bytes + 4), y = serial::readI32(bytes + 8), z = serial::readI32(bytes + 12),
+	              n = serial::readI32(bytes + 16);
 	const int64_t count = cellCount(x, y, z);
 	if (count < 0 || count != n || uint64_t(length) != HeaderLength + 2 * uint64_t(count))
 		throw refuse();

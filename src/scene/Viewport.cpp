@@ -4,15 +4,15 @@
 #include "core/base/Exception.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/value/Color.h"
-#include "render/shader/CustomShader.h"
+#include "render/draw/Quad.h"
+#include "render/gl/GLStateCache.h"
 #include "render/screen/DoubleTarget.h"
 #include "render/screen/EffectPasses.h"
-#include "render/gl/GLStateCache.h"
-#include "render/draw/Quad.h"
-#include "render/value/Rect.h"
 #include "render/screen/ScreenScene.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/shader/CustomShader.h"
+#include "render/value/Color.h"
+#include "render/value/Rect.h"
 #include "render/value/Tone.h"
 
 #include <SDL_rect.h>
@@ -21,10 +21,7 @@
 namespace
 {
 // A negative width or height clips everything away, like a zero one.
-IntRect clipBox(const IntRect &r)
-{
-	return IntRect{r.x, r.y, std::max(r.width, 0), std::max(r.height, 0)};
-}
+IntRect clipBox(const IntRect &r) { return IntRect{r.x, r.y, std::max(r.width, 0), std::max(r.height, 0)}; }
 
 bool hasArea(const IntRect &r) { return r.width > 0 && r.height > 0; }
 
@@ -50,8 +47,7 @@ struct ViewportPrivate
 	std::unique_ptr<Quad> quad;
 	Vec2i snapshotOrigin;
 
-	ViewportPrivate(Viewport *viewport, const IntRect &r)
-	    : viewport(viewport), rect(std::make_shared<Rect>(r))
+	ViewportPrivate(Viewport *viewport, const IntRect &r) : viewport(viewport), rect(std::make_shared<Rect>(r))
 	{
 		rectConnection = rect->changed.connect([this] { onRectChanged(); });
 	}
@@ -71,8 +67,8 @@ struct ViewportPrivate
 	{
 		if (!hasArea(rect->toIntRect()) || !onScreen)
 			return false;
-		return color->alpha() != 0 || int(tone->red()) != 0 || int(tone->green()) != 0 ||
-		       int(tone->blue()) != 0 || int(tone->gray()) != 0 || flashing;
+		return color->alpha() != 0 || int(tone->red()) != 0 || int(tone->green()) != 0 || int(tone->blue()) != 0 ||
+		       int(tone->gray()) != 0 || flashing;
 	}
 
 	// The snapshot pair of the rectangle's size; throws for a size no texture can have.
@@ -98,10 +94,7 @@ Viewport::Viewport(int x, int y, int width, int height) : SceneElement(g_state->
 	init(x, y, width, height);
 }
 
-Viewport::Viewport(const Rect &r) : SceneElement(g_state->screenScene())
-{
-	init(r.x(), r.y(), r.width(), r.height());
-}
+Viewport::Viewport(const Rect &r) : SceneElement(g_state->screenScene()) { init(r.x(), r.y(), r.width(), r.height()); }
 
 Viewport::Viewport() : SceneElement(g_state->screenScene())
 {
@@ -353,6 +346,5 @@ std::unique_ptr<CustomShader> Viewport::createShader(const std::string &name)
 	const CustomShaderDesc *desc = g_state->shaders().findCustomShader(name);
 	if (!desc)
 		throw Exception(Exception::ArgumentError, "no effect named '%s'", name.c_str());
-	return std::make_unique<CustomViewportShader>(name, desc->vertexCode, name, desc->fragmentCode,
-	                                              desc->blend);
+	return std::make_unique<CustomViewportShader>(name, desc->vertexCode, name, desc->fragmentCode, desc->blend);
 }

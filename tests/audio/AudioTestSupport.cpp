@@ -19,7 +19,8 @@ ALTestContext::ALTestContext()
 
 ALTestContext::~ALTestContext()
 {
-	if (context) {
+	if (context)
+	{
 		alcMakeContextCurrent(nullptr);
 		alcDestroyContext(context);
 	}
@@ -81,7 +82,8 @@ void GameFolder::mount()
 bool waitFor(const std::function<bool()> &done, double seconds)
 {
 	const Uint32 start = SDL_GetTicks();
-	while (!done()) {
+	while (!done())
+	{
 		if (SDL_GetTicks() - start > seconds * 1000)
 			return false;
 		SDL_Delay(5);

@@ -84,7 +84,7 @@ ALint sourceState(ALuint source);
 } // namespace audiotest
 
 // Skips the test when the tools or the device are missing, instead of failing on the machine.
-#define REQUIRE_TOOLS(...)                                                                         \
-	for (const char *tool : {__VA_ARGS__})                                                         \
-		if (!audiotest::haveTool(tool))                                                            \
+#define REQUIRE_TOOLS(...) \
+	for (const char *tool : {__VA_ARGS__}) \
+		if (!audiotest::haveTool(tool)) \
 			GTEST_SKIP() << tool << " is not installed";

@@ -38,7 +38,10 @@ protected:
 		audio = std::make_unique<Audio>(game.fs(), nullptr);
 	}
 
-	bool stateBecomes(int state, double seconds = 3) { return waitFor([&] { return audio->watcherState() == state; }, seconds); }
+	bool stateBecomes(int state, double seconds = 3)
+	{
+		return waitFor([&] { return audio->watcherState() == state; }, seconds);
+	}
 	ALint bgmHeard() { return sourceState(audio->bgm().alSourceName()); }
 
 	GameFolder game;
@@ -105,7 +108,8 @@ TEST_F(Watcher, ResetStopsEverythingAndStartsAfresh)
 	audio->reset();
 	EXPECT_NE(AL_PLAYING, sourceState(effect)) << "the old voices are gone";
 	EXPECT_EQ(Idle, audio->watcherState());
-	for (MusicChannel *c : {&audio->bgm(), &audio->bgs(), &audio->me()}) {
+	for (MusicChannel *c : {&audio->bgm(), &audio->bgs(), &audio->me()})
+	{
 		EXPECT_EQ(StreamPlayer::Closed, c->playerState());
 		for (int f = 0; f < 4; ++f)
 			EXPECT_FLOAT_EQ(1.0f, c->factor(f));

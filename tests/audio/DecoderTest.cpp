@@ -60,7 +60,8 @@ TEST_P(DecoderFormats, DecodesToSigned16)
 	EXPECT_NEAR(44100.0, double(frames), 44100 * 0.05);
 	double sum = 0;
 	int peak = 0;
-	for (size_t i = 0; i < bytes / 2; ++i) {
+	for (size_t i = 0; i < bytes / 2; ++i)
+	{
 		sum += sample->data()[i];
 		peak = std::max(peak, std::abs(int(sample->data()[i])));
 	}
@@ -125,7 +126,8 @@ TEST(StreamOpenHandler, RoutesByContent)
 	    {"fakeogg", false, false, "Vorbisfile: Cannot read ogg file"},
 	    {"cut", true, false, ""}, // the first candidate, cut.ogg: half a file still opens
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		SDL_RWops storage;
 		ALStreamOpenHandler handler(&storage, true);
 		game.fs().openWithHandler(handler, c.name);
@@ -154,7 +156,8 @@ TEST(StreamOpenHandler, TruncatedFilesEnd)
 	game.mount();
 	ALuint buffer = 0;
 	alGenBuffers(1, &buffer);
-	for (const char *name : {"half.ogg", "half.wav"}) {
+	for (const char *name : {"half.ogg", "half.wav"})
+	{
 		SDL_RWops storage;
 		ALStreamOpenHandler handler(&storage, false);
 		game.fs().openWithHandler(handler, name);
@@ -163,7 +166,8 @@ TEST(StreamOpenHandler, TruncatedFilesEnd)
 			continue; // refusing is fine too
 		int calls = 0;
 		ALDataSource::Status status = ALDataSource::Delivered;
-		while (status == ALDataSource::Delivered && calls < 1000) {
+		while (status == ALDataSource::Delivered && calls < 1000)
+		{
 			status = source->decodeInto(buffer);
 			++calls;
 		}
@@ -180,7 +184,8 @@ TEST(StreamOpenHandler, RefusesMoreThanTwoChannels)
 	ASSERT_TRUE(game.ogg("surround.ogg", 0.3, 440, {}, 3));
 	ASSERT_TRUE(game.tone("surround.wav", 0.3, 440, "-r 44100 -c 4 -b 16"));
 	game.mount();
-	for (const char *name : {"surround.ogg", "surround.wav"}) {
+	for (const char *name : {"surround.ogg", "surround.wav"})
+	{
 		SDL_RWops storage;
 		ALStreamOpenHandler handler(&storage, false);
 		game.fs().openWithHandler(handler, name);
@@ -202,7 +207,8 @@ TEST(StreamOpenHandler, ChainedOggFiles)
 	game.dir().write("chained.ogg", readBytes(game.path("a.ogg")) + readBytes(game.path("b.ogg")));
 	const char *source = getenv("ZEPH_SOURCE_DIR");
 	ASSERT_TRUE(source);
-	game.dir().write("damaged.ogg", readBytes(std::string(source) + "/tests/games/audio_hostile/Audio/SE/open_fails.ogg"));
+	game.dir().write("damaged.ogg",
+	                 readBytes(std::string(source) + "/tests/games/audio_hostile/Audio/SE/open_fails.ogg"));
 	game.mount();
 
 	auto sample = openFile(game.path("chained.ogg"));
@@ -211,13 +217,15 @@ TEST(StreamOpenHandler, ChainedOggFiles)
 	EXPECT_GE(sample->decodeAll(), 22050u * 4);
 	EXPECT_FALSE(openFile(game.path("damaged.ogg")));
 
-	for (const char *name : {"chained", "damaged"}) {
+	for (const char *name : {"chained", "damaged"})
+	{
 		SDL_RWops storage;
 		ALStreamOpenHandler handler(&storage, false);
 		game.fs().openWithHandler(handler, name);
 		std::unique_ptr<ALDataSource> opened(handler.result);
 		EXPECT_EQ(std::string(name) == "chained", opened != nullptr) << name << ": " << handler.error;
-		if (!opened) {
+		if (!opened)
+		{
 			EXPECT_STREQ("Vorbisfile: Cannot read ogg file", handler.error);
 		}
 	}

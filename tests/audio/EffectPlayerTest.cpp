@@ -43,7 +43,8 @@ TEST_F(Effects, EveryVoiceBusyReusesItsOwnLatest)
 	game.mount();
 	EffectPlayer player(game.fs());
 	std::vector<int> used;
-	for (int i = 0; i < EffectPlayer::SourceCount; ++i) {
+	for (int i = 0; i < EffectPlayer::SourceCount; ++i)
+	{
 		player.play("Audio/SE/long", 100, 100);
 		used.push_back(player.lastSource());
 	}
@@ -76,7 +77,8 @@ TEST_F(Effects, VolumeAndPitchClamp)
 		int volume, pitch;
 		float gain, alPitch;
 	} cases[] = {{150, 10, 0.8f, 0.5f}, {-5, 200, 0.0f, 1.5f}, {50, 120, 0.4f, 1.2f}};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		player.play("Audio/SE/blip", c.volume, c.pitch);
 		const ALuint source = player.sourceName(player.lastSource());
 		EXPECT_FLOAT_EQ(c.gain, sourceGain(source)) << c.volume;
@@ -139,10 +141,13 @@ TEST_F(Effects, UndecodableLogsOneLineAndMissingThrows)
 	EXPECT_EQ(1, countLines(out, "Unable to decode sound: Audio/SE/bad: ")) << out;
 	EXPECT_EQ(-1, player.lastSource());
 	EXPECT_FALSE(player.isCached("Audio/SE/bad"));
-	try {
+	try
+	{
 		player.play("Audio/SE/none", 100, 100);
 		ADD_FAILURE() << "no exception";
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		EXPECT_EQ(Exception::FileNotFound, e.kind);
 	}
 }

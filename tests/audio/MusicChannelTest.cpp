@@ -110,7 +110,8 @@ TEST_F(Channel, FadeOutEndsStopped)
 	EXPECT_FLOAT_EQ(0.8f, sourceGain(c->alSourceName())) << "the fade factor is back at 1";
 
 	// No time to fade: at once.
-	for (int ms : {0, -100}) {
+	for (int ms : {0, -100})
+	{
 		c->play("Audio/BGM/song", 100, 100, 0);
 		c->fadeOut(ms);
 		EXPECT_EQ(StreamPlayer::Stopped, c->playerState()) << ms;
@@ -175,7 +176,8 @@ TEST_F(Channel, MusicEffectEndsStopped)
 // An empty file must end as stopped rather than "playing" for ever in silence.
 TEST_F(Channel, EmptyFileEndsStopped)
 {
-	for (bool noLoop : {false, true}) {
+	for (bool noLoop : {false, true})
+	{
 		auto c = channel(noLoop);
 		c->play("Audio/BGS/empty", 100, 100, 0);
 		EXPECT_TRUE(waitFor([&] { return c->playerState() == StreamPlayer::Stopped; }, 3)) << noLoop;
@@ -189,7 +191,8 @@ TEST_F(Channel, PositionAfterWrapIsTrue)
 	c->play("Audio/BGM/short_loop", 100, 100, 0);
 	ASSERT_TRUE(waitFor([&] { return SDL_GetTicks() > 0 && c->playPos() > 1.0f; }));
 	SDL_Delay(1200);
-	for (int i = 0; i < 20; ++i) {
+	for (int i = 0; i < 20; ++i)
+	{
 		const float pos = c->playPos();
 		EXPECT_GE(pos, 0.99f);
 		EXPECT_LE(pos, 1.26f);

@@ -38,7 +38,8 @@ std::vector<float> readWaveMono(const std::string &path)
 	if (data == std::string::npos)
 		return mono;
 	const size_t start = data + 8;
-	for (size_t i = start; i + 4 <= bytes.size(); i += 4) {
+	for (size_t i = start; i + 4 <= bytes.size(); i += 4)
+	{
 		int16_t l, r;
 		std::memcpy(&l, &bytes[i], 2);
 		std::memcpy(&r, &bytes[i + 2], 2);
@@ -52,7 +53,8 @@ float amplitude(const std::vector<float> &s, size_t from, size_t count, double h
 {
 	const double k = 2 * std::cos(2 * M_PI * hz / Rate);
 	double s1 = 0, s2 = 0;
-	for (size_t i = from; i < from + count && i < s.size(); ++i) {
+	for (size_t i = from; i < from + count && i < s.size(); ++i)
+	{
 		const double v = s[i] + k * s1 - s2;
 		s2 = s1;
 		s1 = v;
@@ -142,7 +144,8 @@ void childBody()
 
 TEST(MusicEffectWave, MusicGivesWayAndComesBack)
 {
-	if (std::getenv("ZEPH_WAVE_CHILD")) {
+	if (std::getenv("ZEPH_WAVE_CHILD"))
+	{
 		childBody();
 		return;
 	}
@@ -150,9 +153,12 @@ TEST(MusicEffectWave, MusicGivesWayAndComesBack)
 	TempDir dir("zeph-wave");
 	const std::string wave = dir.str() + "/out.wav";
 	dir.write("alsoft.conf", "[general]\nfrequency = 44100\nchannels = stereo\nsample-type = int16\n"
-	                         "[wave]\nfile = " + wave + "\n");
-	const std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + dir.str() + "/alsoft.conf' ZEPH_WAVE_CHILD=1 "
-	                            "ZEPH_WAVE_OUT='" + wave + "' '" + selfPath() +
+	                         "[wave]\nfile = " +
+	                             wave + "\n");
+	const std::string command = "ALSOFT_DRIVERS=wave ALSOFT_CONF='" + dir.str() +
+	                            "/alsoft.conf' ZEPH_WAVE_CHILD=1 "
+	                            "ZEPH_WAVE_OUT='" +
+	                            wave + "' '" + selfPath() +
 	                            "' --gtest_filter=MusicEffectWave.MusicGivesWayAndComesBack";
 	EXPECT_TRUE(run(command)) << "the child's report is above";
 }

@@ -46,7 +46,8 @@ protected:
 	uint64_t framesUntilStatus(VorbisSource &source, ALDataSource::Status &status)
 	{
 		uint64_t frames = 0;
-		for (int i = 0; i < 10000; ++i) {
+		for (int i = 0; i < 10000; ++i)
+		{
 			status = source.decodeInto(buffer);
 			ALint size = 0;
 			alGetBufferi(buffer, AL_SIZE, &size);
@@ -72,7 +73,8 @@ TEST_F(VorbisLoop, WrapsAtTheTags)
 	ALDataSource::Status status;
 	EXPECT_EQ(132300u, framesUntilStatus(*source, status));
 	EXPECT_EQ(ALDataSource::WrapDelivered, status);
-	for (int loop = 0; loop < 2; ++loop) {
+	for (int loop = 0; loop < 2; ++loop)
+	{
 		EXPECT_EQ(88200u, framesUntilStatus(*source, status)) << loop;
 		EXPECT_EQ(ALDataSource::WrapDelivered, status);
 	}
@@ -102,14 +104,15 @@ TEST_F(VorbisLoop, RefusedTagsLoopTheWholeFile)
 	const std::vector<std::vector<std::string>> cases = {
 	    {"LOOPSTART=0", "LOOPLENGTH=1000"},
 	    {"loopstart=44100", "LOOPLENGTH=88200"},
-	    {"LOOPSTART=44100", "LOOPLENGTH=176400"},        // ends past the file
+	    {"LOOPSTART=44100", "LOOPLENGTH=176400"}, // ends past the file
 	    {"LOOPSTART=-5", "LOOPLENGTH=88200"},
 	    {"LOOPSTART=44100", "LOOPLENGTH=-88200"},
 	    {"LOOPSTART=4294967296", "LOOPLENGTH=4294967296"}, // beyond 32 bits
 	    {"LOOPSTART=44100", "LOOPLENGTH=9223372036854775807"},
 	    {"LOOPSTART=", "LOOPLENGTH=88200"},
 	};
-	for (const auto &tags : cases) {
+	for (const auto &tags : cases)
+	{
 		auto source = open(tags, true);
 		ASSERT_TRUE(source);
 		EXPECT_FALSE(source->loopsAtTags()) << tags[0] << " " << tags[1];

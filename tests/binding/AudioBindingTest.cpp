@@ -67,7 +67,8 @@ protected:
 		g_state = savedState;
 		g_apiVersion = savedVersion;
 		audio.reset();
-		if (context) {
+		if (context)
+		{
 			alcMakeContextCurrent(nullptr);
 			alcDestroyContext(context);
 		}
@@ -90,7 +91,8 @@ TEST_P(ScriptAudio, PositionFromVersionThree)
 {
 	g_apiVersion = GetParam();
 	const float expected = GetParam() >= 3 ? 2.5f : 0.0f;
-	for (const char *call : {"bgm", "bgs"}) {
+	for (const char *call : {"bgm", "bgs"})
+	{
 		const std::string code = std::string("Audio.") + call + "_play('Audio/BGM/tone', 100, 100, 2.5)";
 		EXPECT_EQ("nil", evalRuby(code)) << code;
 		const float pos = std::string(call) == "bgm" ? audio->bgmPos() : audio->bgsPos();
@@ -100,7 +102,8 @@ TEST_P(ScriptAudio, PositionFromVersionThree)
 	EXPECT_EQ("nil", evalRuby("Audio.me_play('Audio/BGM/tone', 100, 100, 3.0, 4)"));
 	EXPECT_EQ("nil", evalRuby("Audio.__reset__"));
 	EXPECT_EQ(0.0f, audio->bgmPos());
-	EXPECT_EQ("Errno::ENOENT: No such file or directory - Audio/BGM/none", evalRuby("Audio.bgm_play('Audio/BGM/none')"));
+	EXPECT_EQ("Errno::ENOENT: No such file or directory - Audio/BGM/none",
+	          evalRuby("Audio.bgm_play('Audio/BGM/none')"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Versions, ScriptAudio, testing::Values(1, 2, 3),

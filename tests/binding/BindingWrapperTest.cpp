@@ -119,9 +119,11 @@ TEST_F(BindingWrapper, LibraryErrorsAreNotStandardErrors)
 
 TEST_F(BindingWrapper, RubyErrorsFromCallbacksPassThroughUnchanged)
 {
-	EXPECT_EQ(evalRuby("class MyError < StandardError; end; "
-	                   "begin; WrapProbe.call_block { raise MyError, 'inner' }; rescue MyError => e; [e.class, e.message]; end"),
-	          "[MyError, \"inner\"]");
+	EXPECT_EQ(
+	    evalRuby(
+	        "class MyError < StandardError; end; "
+	        "begin; WrapProbe.call_block { raise MyError, 'inner' }; rescue MyError => e; [e.class, e.message]; end"),
+	    "[MyError, \"inner\"]");
 	EXPECT_EQ(evalRuby("WrapProbe.call_block { 41 + 1 }"), "42");
 	// throw/catch across the body is carried too
 	EXPECT_EQ(evalRuby("catch(:out) { WrapProbe.call_block { throw :out, 7 }; 0 }"), "7");

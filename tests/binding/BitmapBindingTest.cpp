@@ -62,8 +62,7 @@ TEST_F(ScriptBitmap, FontInstances)
 	    {"f = Font.new; c = Color.new(1, 2, 3); o = f.color; f.color = c; c.red = 99; "
 	     "[f.color.red, f.color.equal?(o)]",
 	     "[1.0, true]"},
-	    {"f = Font.new; g = f.dup; g.color.red = 7; g.size = 40; [f.color.red, f.size == 40]",
-	     "[255.0, false]"},
+	    {"f = Font.new; g = f.dup; g.color.red = 7; g.size = 40; [f.color.red, f.size == 40]", "[255.0, false]"},
 	});
 }
 
@@ -75,12 +74,14 @@ TEST_F(ScriptBitmap, FontColoursOutliveEitherSide)
 	                   "$kept[7][0].red = 3; [$kept[7][0].red, $kept[7][1].alpha]"),
 	          "[3.0, 128.0]");
 	// Colour objects dropped, fonts kept and drawn with.
-	EXPECT_EQ(evalRuby("$bitmaps = (1..20).map { b = Bitmap.new(24, 24); b.font.color = Color.new(255, 0, 0); "
-	                   "b.font.color; b.font.out_color; b }; GC.start; GC.start; b = $bitmaps[7]; "
-	                   "b.draw_text(b.rect, 'W', 1); "
-	                   "hits = 0; 24.times { |x| 24.times { |y| p = px(b, x, y); hits += 1 if p[0] > 0 && p[1] == 0 && p[3] > 0 } }; "
-	                   "[hits > 0, b.font.color.red]"),
-	          "[true, 255.0]");
+	EXPECT_EQ(
+	    evalRuby(
+	        "$bitmaps = (1..20).map { b = Bitmap.new(24, 24); b.font.color = Color.new(255, 0, 0); "
+	        "b.font.color; b.font.out_color; b }; GC.start; GC.start; b = $bitmaps[7]; "
+	        "b.draw_text(b.rect, 'W', 1); "
+	        "hits = 0; 24.times { |x| 24.times { |y| p = px(b, x, y); hits += 1 if p[0] > 0 && p[1] == 0 && p[3] > 0 } }; "
+	        "[hits > 0, b.font.color.red]"),
+	    "[true, 255.0]");
 	EXPECT_EQ(evalRuby("$kept = nil; $bitmaps.each(&:dispose); $bitmaps = nil; GC.start; GC.start; nil"), "nil");
 	EXPECT_LE(sharedValueCount(), before + 8) << "at most the objects a conservative mark still sees";
 	// The class defaults are shared the same way: new fonts read them, scripts may hold them.
@@ -112,8 +113,10 @@ TEST_F(ScriptBitmap, FontDefaultsPerApiVersion)
 	{
 		g_apiVersion = version;
 		Font::initDefaults(*engine->fonts);
-		const std::string want = version == 3 ? "[true, false, 22, \"(255.000000, 255.000000, 255.000000, 255.000000)\", \"(0.000000, 0.000000, 0.000000, 128.000000)\"]"
-		                                      : "[false, true, 22, \"(255.000000, 255.000000, 255.000000, 255.000000)\", \"(0.000000, 0.000000, 0.000000, 128.000000)\"]";
+		const std::string want =
+		    version == 3
+		        ? "[true, false, 22, \"(255.000000, 255.000000, 255.000000, 255.000000)\", \"(0.000000, 0.000000, 0.000000, 128.000000)\"]"
+		        : "[false, true, 22, \"(255.000000, 255.000000, 255.000000, 255.000000)\", \"(0.000000, 0.000000, 0.000000, 128.000000)\"]";
 		EXPECT_EQ(evalRuby("f = Font.new; [f.outline, f.shadow, f.size, f.color.to_s, f.out_color.to_s]"), want)
 		    << version;
 	}
@@ -141,7 +144,8 @@ TEST_F(ScriptBitmap, Construction)
 	const std::string path = (engine->gameDir / "script.png").string();
 	expectRuby({
 	    {("b = Bitmap.new(2, 1); b.set_pixel(1, 0, Color.new(9, 8, 7, 6)); b.save_png('" + path +
-	      "'); d = File.binread('" + path + "'); px(Bitmap.new(d, d.bytesize, 'png'), 1, 0)").c_str(),
+	      "'); d = File.binread('" + path + "'); px(Bitmap.new(d, d.bytesize, 'png'), 1, 0)")
+	         .c_str(),
 	     "[9, 8, 7, 6]"},
 	    {"a = Bitmap.new(2, 2); a.fill_rect(a.rect, Color.new(1, 2, 3)); a.font.size = 40; b = a.dup; "
 	     "a.clear; [px(b, 1, 1), b.font.size, b.font.equal?(a.font)]",
@@ -205,8 +209,9 @@ TEST_F(ScriptBitmap, TextArgumentsPerApiVersion)
 		          "true")
 		    << version;
 		EXPECT_EQ(evalRuby("Bitmap.new(4, 4).text_size(123).to_s == Bitmap.new(4, 4).text_size('123').to_s"), "true");
-		EXPECT_EQ(evalRuby("o = Object.new; def o.to_s; raise 'no text'; end; Bitmap.new(9, 9).draw_text(0, 0, 9, 9, o)"),
-		          "RuntimeError: no text");
+		EXPECT_EQ(
+		    evalRuby("o = Object.new; def o.to_s; raise 'no text'; end; Bitmap.new(9, 9).draw_text(0, 0, 9, 9, o)"),
+		    "RuntimeError: no text");
 	}
 }
 
@@ -246,7 +251,8 @@ TEST_F(ScriptBitmap, ProcessColor)
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[6] }", "IndexError: index 6 outside of 6 pixels"},
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[-1] = Color.new }", "IndexError: index -1 outside of 6 pixels"},
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[] }", "ArgumentError: wrong number of arguments"},
-	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[0] = 1 }", "TypeError: wrong argument type Integer (expected Color)"},
+	    {"b = Bitmap.new(3, 2); b.process_color { |c| c[0] = 1 }",
+	     "TypeError: wrong argument type Integer (expected Color)"},
 	    {"Bitmap.new(3, 2).process_color", "ArgumentError: tried to create Proc object without a block"},
 	    {"b = Bitmap.new(3, 2); b.process_color { |c| raise IOError, 'inside' }", "IOError: inside"},
 	    // An empty block on a bitmap without a CPU copy changes nothing.

@@ -42,7 +42,8 @@ TEST_F(FileIntTest, FailingSaveLeavesTheOldFileIntact)
 {
 	ASSERT_EQ(evalRuby("save_data([1, 2, 3], 'Save01.kwdata')"), "nil");
 	const std::string before = readFile(dir / "Save01.kwdata");
-	EXPECT_EQ(evalRuby("save_data([1, proc {}], 'Save01.kwdata')"), "TypeError: no _dump_data is defined for class Proc");
+	EXPECT_EQ(evalRuby("save_data([1, proc {}], 'Save01.kwdata')"),
+	          "TypeError: no _dump_data is defined for class Proc");
 	EXPECT_EQ(evalRuby("o = Object.new; def o.marshal_dump; raise IOError, 'gone'; end; save_data(o, 'Save01.kwdata')"),
 	          "IOError: gone");
 	EXPECT_EQ(readFile(dir / "Save01.kwdata"), before);
@@ -52,7 +53,8 @@ TEST_F(FileIntTest, FailingSaveLeavesTheOldFileIntact)
 
 TEST_F(FileIntTest, SaveIntoAMissingFolderRaisesErrno)
 {
-	EXPECT_EQ(evalRuby("save_data(1, 'no/such/dir/x.dat')"), "Errno::ENOENT: No such file or directory - no/such/dir/x.dat");
+	EXPECT_EQ(evalRuby("save_data(1, 'no/such/dir/x.dat')"),
+	          "Errno::ENOENT: No such file or directory - no/such/dir/x.dat");
 	// The error is that of the path the script gave, never one of the file written on the way.
 	EXPECT_EQ(evalRuby("Dir.mkdir('Save02'); save_data(1, 'Save02')"), "Errno::EISDIR: Is a directory - Save02");
 	EXPECT_EQ(evalRuby("save_data(1, '/proc/version')"), "Errno::EACCES: Permission denied - /proc/version");
@@ -74,7 +76,8 @@ TEST_F(FileIntTest, LoadingBadDataRaisesAndClosesTheStream)
 TEST_F(FileIntTest, BinaryStringsLoadAsUtf8)
 {
 	// Written by an older tool: strings without an encoding mark (binary), one marked UTF-8.
-	EXPECT_EQ(evalRuby("File.binwrite('strings.dat', Marshal.dump(['ab'.b, 'cd'.encode('UTF-8'), :sym, 'é'.b])); nil"), "nil");
+	EXPECT_EQ(evalRuby("File.binwrite('strings.dat', Marshal.dump(['ab'.b, 'cd'.encode('UTF-8'), :sym, 'é'.b])); nil"),
+	          "nil");
 	EXPECT_EQ(evalRuby("load_data('strings.dat').map { |o| o.is_a?(String) ? o.encoding.name : o }"),
 	          "[\"UTF-8\", \"UTF-8\", :sym, \"UTF-8\"]");
 	EXPECT_EQ(evalRuby("Marshal.load(Marshal.dump('xy'.b)).encoding.name"), "\"UTF-8\"");
@@ -84,10 +87,14 @@ TEST_F(FileIntTest, BinaryStringsLoadAsUtf8)
 TEST_F(FileIntTest, MarshalLoadKeepsProcsAndKeywords)
 {
 	// The proc sees strings already re-tagged, and its results are what the loader uses.
-	EXPECT_EQ(evalRuby("seen = []; r = Marshal.load(Marshal.dump(['a'.b, 2]), proc { |o| seen << (o.is_a?(String) ? o.encoding.name : o); o.is_a?(Integer) ? o * 10 : o }); [r, seen]"),
-	          "[[\"a\", 20], [\"UTF-8\", 2, [\"a\", 20]]]");
-	EXPECT_EQ(evalRuby("r = Marshal.load(Marshal.dump(['a'.b, 'b']), freeze: true); [r.frozen?, r[0].frozen?, r[0].encoding.name]"),
-	          "[true, true, \"UTF-8\"]");
+	EXPECT_EQ(
+	    evalRuby(
+	        "seen = []; r = Marshal.load(Marshal.dump(['a'.b, 2]), proc { |o| seen << (o.is_a?(String) ? o.encoding.name : o); o.is_a?(Integer) ? o * 10 : o }); [r, seen]"),
+	    "[[\"a\", 20], [\"UTF-8\", 2, [\"a\", 20]]]");
+	EXPECT_EQ(
+	    evalRuby(
+	        "r = Marshal.load(Marshal.dump(['a'.b, 'b']), freeze: true); [r.frozen?, r[0].frozen?, r[0].encoding.name]"),
+	    "[true, true, \"UTF-8\"]");
 	EXPECT_EQ(evalRuby("Marshal.load(Marshal.dump([1]), nil, freeze: true).frozen?"), "true");
 	EXPECT_EQ(evalRuby("Marshal.load"), "ArgumentError: wrong number of arguments");
 }
@@ -115,13 +122,12 @@ TEST_F(FileIntTest, FileIntCannotBeMadeOrUsedAsAnIo)
 	EXPECT_EQ(evalRuby("FileInt.allocate"), "TypeError: allocator undefined for FileInt");
 	EXPECT_EQ(evalRuby("FileInt.new(0)"), "TypeError: allocator undefined for FileInt");
 	EXPECT_EQ(evalRuby("FileInt.superclass"), "IO");
-	const std::string grab =
-	    "class FileInt; alias orig_close close; def close; $kept = self; end; end; "
-	    "File.binwrite('wrap.m', Marshal.dump(0)); load_data('wrap.m'); "
-	    "class FileInt; alias close orig_close; end; f = $kept; ";
-	for (const char *call : {"f.gets", "f.each_line {}", "f.fileno", "f.eof?", "f.write('x')", "f.pos",
-	                         "f.seek(0)", "f.to_io", "f.readpartial(1)", "f.sync", "f.dup", "f.lines",
-	                         "f.send(:initialize, 0)", "f.first"})
+	const std::string grab = "class FileInt; alias orig_close close; def close; $kept = self; end; end; "
+	                         "File.binwrite('wrap.m', Marshal.dump(0)); load_data('wrap.m'); "
+	                         "class FileInt; alias close orig_close; end; f = $kept; ";
+	for (const char *call :
+	     {"f.gets", "f.each_line {}", "f.fileno", "f.eof?", "f.write('x')", "f.pos", "f.seek(0)", "f.to_io",
+	      "f.readpartial(1)", "f.sync", "f.dup", "f.lines", "f.send(:initialize, 0)", "f.first"})
 		EXPECT_TRUE(rubyRaises(grab + call)) << call;
 	EXPECT_EQ(evalRuby(grab + "f.inspect"), "\"#<FileInt>\"");
 }

@@ -128,8 +128,7 @@ TEST_F(ScriptGraphics, ScreenSizeAndFlags)
 TEST_F(ScriptGraphics, CustomShadersRegisterByName)
 {
 	expectRuby({
-	    {"Graphics.add_shader('fx', 'vec4 fx(vec4 p) { return p; }', 'vec4 fx(vec4 c, vec2 t) { return c; }')",
-	     "nil"},
+	    {"Graphics.add_shader('fx', 'vec4 fx(vec4 p) { return p; }', 'vec4 fx(vec4 c, vec2 t) { return c; }')", "nil"},
 	    {"Graphics.add_shader('fy', 'v', 'f', Graphics::FUNC_SUBTRACT, 1, 0, 1, 0, 'ignored', :tenth)", "nil"},
 	    {"Graphics.remove_shader('fx'); Graphics.remove_shader('unknown')", "nil"},
 	});

@@ -3,8 +3,8 @@
 // by the game tests.
 #include "RubyTestEnvironment.h"
 
-#include "core/input/BindingFile.h"
 #include "core/EngineState.h"
+#include "core/input/BindingFile.h"
 #include "core/input/Input.h"
 #include "core/input/RawInputState.h"
 

@@ -27,10 +27,7 @@ class ParseArguments : public ::testing::TestWithParam<Case>
 {
 };
 
-TEST_P(ParseArguments, ReadsOrRaises)
-{
-	EXPECT_EQ(evalRuby(GetParam().code), GetParam().expected) << GetParam().code;
-}
+TEST_P(ParseArguments, ReadsOrRaises) { EXPECT_EQ(evalRuby(GetParam().code), GetParam().expected) << GetParam().code; }
 
 const Case cases[] = {
     // i: Integers of the 31-bit range, Floats truncated toward zero

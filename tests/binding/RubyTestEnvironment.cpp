@@ -45,10 +45,22 @@ VALUE probeParse(int argc, VALUE *argv, VALUE)
 		const int k = n;
 		switch (c)
 		{
-		case 'i': ints[k] = 77; targets[n++] = target(&ints[k]); break;
-		case 'f': doubles[k] = 7.5; targets[n++] = target(&doubles[k]); break;
-		case 'b': bools[k] = false; targets[n++] = target(&bools[k]); break;
-		case 'z': strs[k] = "default"; targets[n++] = target(&strs[k]); break;
+		case 'i':
+			ints[k] = 77;
+			targets[n++] = target(&ints[k]);
+			break;
+		case 'f':
+			doubles[k] = 7.5;
+			targets[n++] = target(&doubles[k]);
+			break;
+		case 'b':
+			bools[k] = false;
+			targets[n++] = target(&bools[k]);
+			break;
+		case 'z':
+			strs[k] = "default";
+			targets[n++] = target(&strs[k]);
+			break;
 		case 's':
 			strs[k] = "default";
 			targets[n++] = target(&strs[k]);
@@ -56,8 +68,15 @@ VALUE probeParse(int argc, VALUE *argv, VALUE)
 			targets[n] = target(&ints[n]);
 			++n;
 			break;
-		case 'S': case 'o': values[k] = ID2SYM(rb_intern("default")); targets[n++] = target(&values[k]); break;
-		case 'n': ids[k] = rb_intern("default"); targets[n++] = target(&ids[k]); break;
+		case 'S':
+		case 'o':
+			values[k] = ID2SYM(rb_intern("default"));
+			targets[n++] = target(&values[k]);
+			break;
+		case 'n':
+			ids[k] = rb_intern("default");
+			targets[n++] = target(&ids[k]);
+			break;
 		default: break; // '|' and unknown letters have no destination
 		}
 		if (c != '|')
@@ -70,11 +89,14 @@ VALUE probeParse(int argc, VALUE *argv, VALUE)
 	{
 		switch (kinds[i])
 		{
-		case 'i': case 'l': rb_ary_push(result, INT2NUM(ints[i])); break;
+		case 'i':
+		case 'l': rb_ary_push(result, INT2NUM(ints[i])); break;
 		case 'f': rb_ary_push(result, rb_float_new(doubles[i])); break;
 		case 'b': rb_ary_push(result, bools[i] ? Qtrue : Qfalse); break;
-		case 'z': case 's': rb_ary_push(result, rb_str_new_cstr(strs[i])); break;
-		case 'S': case 'o': rb_ary_push(result, values[i]); break;
+		case 'z':
+		case 's': rb_ary_push(result, rb_str_new_cstr(strs[i])); break;
+		case 'S':
+		case 'o': rb_ary_push(result, values[i]); break;
 		case 'n': rb_ary_push(result, ID2SYM(ids[i])); break;
 		}
 	}

@@ -114,7 +114,8 @@ TEST(ScriptErrorText, SurvivesExceptionsThatMisbehave)
 	          "Script '?' line ?: RuntimeError occured.\n\nx");
 	EXPECT_EQ(boxFor("e = RuntimeError.new('x'); def e.message; throw :away; end; e"),
 	          "Script '?' line ?: RuntimeError occured.\n\n");
-	const std::string longLine = boxFor("e = RuntimeError.new('m'); e.set_backtrace(['{0003}:12345678901234567890']); e");
+	const std::string longLine =
+	    boxFor("e = RuntimeError.new('m'); e.set_backtrace(['{0003}:12345678901234567890']); e");
 	EXPECT_EQ(longLine, "Script 'Title' line 123456789012345: RuntimeError occured.\n\nm");
 	const std::string longMessage = boxFor("RuntimeError.new('y' * 5000)");
 	EXPECT_EQ(longMessage.size(), 639u);
@@ -165,7 +166,8 @@ protected:
 
 TEST_F(CollectionTest, RunsEveryScriptInOrderUnderItsTag)
 {
-	writeCollection("[" + entry("A", "'$log << :a << __FILE__'") + ", :junk, " + entry("B", "'$log << :b << __LINE__'") + "]");
+	writeCollection("[" + entry("A", "'$log << :a << __FILE__'") + ", :junk, " +
+	                entry("B", "'$log << :b << __LINE__'") + "]");
 	TagMap tags;
 	VALUE caught = Qundef;
 	EXPECT_EQ(run(&caught, &tags), "[:a, \"{0000}\", :b, 1]");
@@ -208,7 +210,8 @@ TEST_F(CollectionTest, ReportsUnreadableCollections)
 
 TEST_F(CollectionTest, TheFailingScriptEndsTheRunAndIsReturned)
 {
-	writeCollection("[" + entry("A", "'$log << :a; raise ArgumentError, %q(bad)'") + ", " + entry("B", "'$log << :b'") + "]");
+	writeCollection("[" + entry("A", "'$log << :a; raise ArgumentError, %q(bad)'") + ", " + entry("B", "'$log << :b'") +
+	                "]");
 	VALUE caught = Qnil;
 	EXPECT_EQ(run(&caught), "[:a]");
 	EXPECT_EQ(evalRuby("$!"), "nil") << "the host clears $! once it has the exception";
@@ -219,7 +222,8 @@ TEST_F(CollectionTest, TheFailingScriptEndsTheRunAndIsReturned)
 
 TEST_F(CollectionTest, AResetRunsTheScriptsAgainOnce)
 {
-	writeCollection("[" + entry("A", "'$log << :a'") + ", " + entry("B", "'$log << :b; raise ZEPHReset if $log.size < 3'") + "]");
+	writeCollection("[" + entry("A", "'$log << :a'") + ", " +
+	                entry("B", "'$log << :b; raise ZEPHReset if $log.size < 3'") + "]");
 	VALUE caught = Qundef;
 	EXPECT_EQ(run(&caught), "[:a, :b, :a, :b]");
 	EXPECT_TRUE(NIL_P(caught));
@@ -230,8 +234,11 @@ TEST_F(CollectionTest, TheRerunReadsTheCollectionAfresh)
 {
 	// The first run shortens the collection and breaks an entry, then resets: the second run
 	// must only evaluate what is still there and still has a text.
-	writeCollection("[" + entry("A", "'$log << :a; if $log.size == 1; $ZEPH_SCRIPTS[1][3] = 5; $ZEPH_SCRIPTS.pop; raise ZEPHReset; end'") +
-	                ", " + entry("B", "'$log << :b'") + ", " + entry("C", "'$log << :c'") + "]");
+	writeCollection(
+	    "[" +
+	    entry("A",
+	          "'$log << :a; if $log.size == 1; $ZEPH_SCRIPTS[1][3] = 5; $ZEPH_SCRIPTS.pop; raise ZEPHReset; end'") +
+	    ", " + entry("B", "'$log << :b'") + ", " + entry("C", "'$log << :c'") + "]");
 	EXPECT_EQ(run(), "[:a, :a]");
 	writeCollection("[" + entry("A", "'$log << :a; ($ZEPH_SCRIPTS = nil; raise ZEPHReset) if $log.size == 1'") + "]");
 	EXPECT_EQ(run(), "[:a]");

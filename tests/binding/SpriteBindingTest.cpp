@@ -30,8 +30,9 @@ protected:
 	}
 	static void TearDownTestSuite()
 	{
-		evalRuby("ObjectSpace.each_object(Sprite) { |s| s.dispose }; ObjectSpace.each_object(Viewport) { |v| v.dispose };"
-		         "ObjectSpace.each_object(Bitmap) { |b| b.dispose }");
+		evalRuby(
+		    "ObjectSpace.each_object(Sprite) { |s| s.dispose }; ObjectSpace.each_object(Viewport) { |v| v.dispose };"
+		    "ObjectSpace.each_object(Bitmap) { |b| b.dispose }");
 		engine->state.parts.screenScene = nullptr;
 		screen.reset();
 		engine.reset();
@@ -198,8 +199,9 @@ namespace
 TEST_F(ScriptSprite, VersionOneViewportListForgetsDisposedDrawables)
 {
 	g_apiVersion = 1;
-	EXPECT_EQ(evalRuby("$v = Viewport.new(0, 0, 10, 10); 100.times { Sprite.new($v).dispose }; $live = Sprite.new($v); nil"),
-	          "nil");
+	EXPECT_EQ(
+	    evalRuby("$v = Viewport.new(0, 0, 10, 10); 100.times { Sprite.new($v).dispose }; $live = Sprite.new($v); nil"),
+	    "nil");
 	const VALUE children = rb_iv_get(rb_gv_get("$v"), "children");
 	ASSERT_TRUE(RB_TYPE_P(children, T_ARRAY));
 	EXPECT_EQ(RARRAY_LEN(children), 1) << "only the live one";

@@ -81,7 +81,8 @@ TEST_F(ScriptSpriteVideo, StartedVideoAnswersForItsFile)
 TEST_F(ScriptSpriteVideo, MissingFileRaisesAndUnplayableFileGivesFalse)
 {
 	expectRuby({
-	    {"s = Sprite.new; [(s.start_video('no/such/clip') rescue $!.class), s.video_playing?]", "[Errno::ENOENT, false]"},
+	    {"s = Sprite.new; [(s.start_video('no/such/clip') rescue $!.class), s.video_playing?]",
+	     "[Errno::ENOENT, false]"},
 	    {"Sprite.new.start_video('notes')", "false"},
 	});
 }

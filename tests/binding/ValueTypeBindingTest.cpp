@@ -59,8 +59,8 @@ TEST_F(ValueTypeBinding, MarshalDumpMatchesPackedBytes)
 	};
 	for (const Case &k : cases)
 	{
-		const std::string code = std::string("o = (") + k.object + "); Marshal.dump(o) == marshal_u('" + k.name +
-		                         "', " + k.packed + ")";
+		const std::string code =
+		    std::string("o = (") + k.object + "); Marshal.dump(o) == marshal_u('" + k.name + "', " + k.packed + ")";
 		EXPECT_EQ(evalRuby(code), "true") << code << "\n" << evalRuby(std::string("Marshal.dump(") + k.object + ")");
 		// Reading the same bytes back gives an equal object that dumps identically.
 		const std::string back = std::string("o = (") + k.object + "); b = marshal_u('" + k.name + "', " + k.packed +
@@ -70,9 +70,10 @@ TEST_F(ValueTypeBinding, MarshalDumpMatchesPackedBytes)
 	EXPECT_EQ(evalRuby("Marshal.load(Marshal.dump(Rect.new(3, -4, 5, 6))) == Rect.new(3, -4, 5, 6)"), "true");
 	EXPECT_EQ(evalRuby("Marshal.load(marshal_u('Color', [300.0, -4.0, 0.5, 255.0].pack('E4'))).to_s"),
 	          "\"(300.000000, -4.000000, 0.500000, 255.000000)\"");
-	EXPECT_EQ(evalRuby("t = Marshal.load(marshal_u('Table', [2, 3, 2, 1, 6].pack('l<5') + [1, -2, 3, 4, 5, 6].pack('s<6')));"
-	                   "[t.xsize, t.ysize, t.zsize, t[1, 0], t[0, 1], t[2, 1]]"),
-	          "[3, 2, 1, -2, 4, 6]");
+	EXPECT_EQ(
+	    evalRuby("t = Marshal.load(marshal_u('Table', [2, 3, 2, 1, 6].pack('l<5') + [1, -2, 3, 4, 5, 6].pack('s<6')));"
+	             "[t.xsize, t.ysize, t.zsize, t[1, 0], t[0, 1], t[2, 1]]"),
+	    "[3, 2, 1, -2, 4, 6]");
 	// A subclass keeps its class through a round trip.
 	EXPECT_EQ(evalRuby("class MyTone < Tone; end; Marshal.load(Marshal.dump(MyTone.new(1, 2, 3))).class"), "MyTone");
 }
@@ -134,7 +135,8 @@ TEST_F(ValueTypeBinding, CopiesAndReinitialisationKeepObjectsApart)
 	    {"a = Table.new(2); b = a.dup; b[0] = 5; [a[0], b[0]]", "[0, 5]"},
 	    {"a = Tone.new(1, 2, 3); a.send(:initialize_copy, a).equal?(a) && a.red", "1.0"},
 	    // initialize again changes the values of the same native object in place.
-	    {"a = Color.new(1, 2, 3); a.send(:initialize, 4, 5, 6); a.to_s", "\"(4.000000, 5.000000, 6.000000, 255.000000)\""},
+	    {"a = Color.new(1, 2, 3); a.send(:initialize, 4, 5, 6); a.to_s",
+	     "\"(4.000000, 5.000000, 6.000000, 255.000000)\""},
 	    {"a = Table.new(2); a.send(:initialize, 3, 2); [a.xsize, a.ysize, a[2, 1]]", "[3, 2, 0]"},
 	    {"Color.new.send(:initialize_copy, Rect.new)", "TypeError: initialize_copy should take same class object"},
 	});
@@ -228,8 +230,9 @@ TEST_F(ValueTypeBinding, WrappersOverOwnedObjectsActOnThem)
 	EXPECT_EQ(evalRuby("$own_tone.set(10, 20, 30, 40); $own_tone.gray = 50"), "50");
 	EXPECT_EQ(tone->gray(), 50.0);
 	EXPECT_EQ(toneChanges, 2);
-	EXPECT_EQ(evalRuby("$own_rect.set(0, 0, 8, 8); $own_rect.x = 3; $own_rect.send(:initialize, 1, 1, 1, 1); $own_rect"),
-	          "(1, 1, 1, 1)");
+	EXPECT_EQ(
+	    evalRuby("$own_rect.set(0, 0, 8, 8); $own_rect.x = 3; $own_rect.send(:initialize, 1, 1, 1, 1); $own_rect"),
+	    "(1, 1, 1, 1)");
 	EXPECT_TRUE(*rect == Rect(1, 1, 1, 1)) << "initialize again keeps the object the owner reads";
 	EXPECT_EQ(rectChanges, 2);
 	EXPECT_EQ(evalRuby("Marshal.load(Marshal.dump($own_rect)) == $own_rect"), "true");

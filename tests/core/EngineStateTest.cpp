@@ -1,16 +1,16 @@
 #include "core/EngineState.h"
 
-#include "core/base/ScriptInterrupt.h"
-#include "core/base/Exception.h"
 #include "core/GameConfig.h"
 #include "core/ThreadBridge.h"
+#include "core/base/Exception.h"
+#include "core/base/ScriptInterrupt.h"
 #include "filesystem/FileSystem.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/value/Color.h"
-#include "render/gl/GLStateCache.h"
 #include "render/frame/Graphics.h"
+#include "render/gl/GLStateCache.h"
 #include "render/gl/QuadIndexBuffer.h"
 #include "render/gl/TargetPool.h"
+#include "render/value/Color.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -42,8 +42,8 @@ protected:
 
 	Vec2i boundTextureSize()
 	{
-		auto getLevel = (void(APIENTRYP)(GLenum, GLint, GLenum, GLint *))SDL_GL_GetProcAddress(
-		    "glGetTexLevelParameteriv");
+		auto getLevel =
+		    (void(APIENTRYP)(GLenum, GLint, GLenum, GLint *))SDL_GL_GetProcAddress("glGetTexLevelParameteriv");
 		GLint w = 0, h = 0;
 		getLevel(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
 		getLevel(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
@@ -173,7 +173,8 @@ std::string storedZip(const std::vector<std::pair<std::string, std::string>> &en
 	std::string out, central;
 	auto u16 = [](std::string &s, uint32_t v) { s += (char)(v & 0xff), s += (char)(v >> 8 & 0xff); };
 	auto u32 = [&](std::string &s, uint32_t v) { u16(s, v & 0xffff), u16(s, v >> 16); };
-	for (const auto &[name, data] : entries) {
+	for (const auto &[name, data] : entries)
+	{
 		const uint32_t crc = (uint32_t)crc32(0, (const Bytef *)data.data(), (uInt)data.size());
 		const uint32_t offset = (uint32_t)out.size();
 		u32(out, 0x04034b50), u16(out, 10), u16(out, 0), u16(out, 0), u16(out, 0), u16(out, 0);
@@ -227,10 +228,10 @@ TEST_F(EngineBuild, BuildsEveryPartInOrderAndTearsDown)
 	EXPECT_EQ(parts.threadBridge, &bridge);
 	EXPECT_EQ(parts.config, &bridge.config);
 	EXPECT_EQ(parts.window, ctx.sdlWindow());
-	for (const void *part : {(const void *)parts.fileSystem, (const void *)parts.glState, (const void *)parts.shaders,
-	                         (const void *)parts.targetPool, (const void *)parts.globalQuad,
-	                         (const void *)parts.fontCache, (const void *)parts.input, (const void *)parts.defaultFont,
-	                         (const void *)parts.placeholderBitmap})
+	for (const void *part :
+	     {(const void *)parts.fileSystem, (const void *)parts.glState, (const void *)parts.shaders,
+	      (const void *)parts.targetPool, (const void *)parts.globalQuad, (const void *)parts.fontCache,
+	      (const void *)parts.input, (const void *)parts.defaultFont, (const void *)parts.placeholderBitmap})
 		EXPECT_NE(part, nullptr);
 	EXPECT_EQ(g_state->placeholderBitmap().width(), 16);
 	const Color corner = g_state->placeholderBitmap().getPixel(15, 15);
@@ -287,10 +288,13 @@ TEST_F(EngineBuild, AFailedBuildLeavesNoEngineBehind)
 	auto compile = gl.CompileShader;
 	gl.CompileShader = [](GLuint) {};
 	ThreadBridge bridge(nullptr, "/tmp/Game", ctx.sdlWindow(), nullptr, 60, configFor(1));
-	try {
+	try
+	{
 		createEngineState(bridge);
 		ADD_FAILURE() << "the build did not fail";
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		EXPECT_EQ(std::string(e.message()).rfind("GLSL: An error occured while compiling vertex shader", 0), 0u)
 		    << e.message();
 	}
@@ -317,11 +321,15 @@ TEST(EngineCheckPoints, TerminateRaisesAtEveryCheckPointAfterTheRequest)
 	EXPECT_FALSE(bridge.terminateAck.load());
 
 	bridge.terminateRequest = true;
-	for (int i = 0; i < 2; ++i) {
-		try {
+	for (int i = 0; i < 2; ++i)
+	{
+		try
+		{
 			state.pollTerminate();
 			ADD_FAILURE() << "no interrupt at check point " << i;
-		} catch (const ScriptInterrupt &s) {
+		}
+		catch (const ScriptInterrupt &s)
+		{
 			EXPECT_EQ(s.kind, ScriptInterrupt::Terminate);
 		}
 	}
@@ -339,10 +347,13 @@ TEST(EngineCheckPoints, ResetRaisesOncePerRequest)
 	state.parts.threadBridge = &bridge;
 	EXPECT_NO_THROW(state.pollReset());
 	bridge.resetRequest = true;
-	try {
+	try
+	{
 		state.pollReset();
 		ADD_FAILURE() << "no reset interrupt";
-	} catch (const ScriptInterrupt &s) {
+	}
+	catch (const ScriptInterrupt &s)
+	{
 		EXPECT_EQ(s.kind, ScriptInterrupt::Reset);
 	}
 	EXPECT_FALSE(bridge.resetRequest.load());

@@ -1,8 +1,8 @@
 // The event loop on a real (offscreen) window, fed with synthetic SDL events.
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
-#include "core/input/RawInputState.h"
 #include "core/ThreadBridge.h"
+#include "core/input/RawInputState.h"
 
 #include <SDL.h>
 #include <atomic>
@@ -55,7 +55,7 @@ protected:
 
 	void pushKey(Uint32 type, SDL_Scancode sc, bool repeat = false, Uint16 mod = 0)
 	{
-		SDL_Event e {};
+		SDL_Event e{};
 		e.type = type;
 		e.key.windowID = windowID();
 		e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
@@ -67,7 +67,7 @@ protected:
 
 	void pushWindow(Uint8 event, int d1 = 0, int d2 = 0)
 	{
-		SDL_Event e {};
+		SDL_Event e{};
 		e.type = SDL_WINDOWEVENT;
 		e.window.windowID = windowID();
 		e.window.event = event;
@@ -165,13 +165,13 @@ TEST_F(EventPumpTest, SizeChangeGoesToMailboxAndSignal)
 	EXPECT_EQ(size.width, 1024);
 	EXPECT_EQ(size.height, 768);
 	pump->emitPendingSignals();
-	EXPECT_EQ(seen, (std::vector<std::pair<int, int>> {{800, 600}}));
+	EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{800, 600}}));
 }
 
 TEST_F(EventPumpTest, OtherWindowsCloseDoesNotEndTheLoop)
 {
 	makeBridge();
-	SDL_Event e {};
+	SDL_Event e{};
 	e.type = SDL_WINDOWEVENT;
 	e.window.windowID = windowID() + 1000;
 	e.window.event = SDL_WINDOWEVENT_CLOSE;
@@ -188,7 +188,7 @@ TEST_F(EventPumpTest, OtherWindowsCloseDoesNotEndTheLoop)
 TEST_F(EventPumpTest, TypedTextStopsAtLimit)
 {
 	makeBridge();
-	SDL_Event e {};
+	SDL_Event e{};
 	e.type = SDL_TEXTINPUT;
 	e.text.windowID = windowID();
 	memset(e.text.text, 'x', 31);
@@ -206,7 +206,7 @@ TEST_F(EventPumpTest, TypedTextStopsAtLimit)
 TEST_F(EventPumpTest, TouchEmulatedMouseIsIgnored)
 {
 	makeBridge();
-	SDL_Event e {};
+	SDL_Event e{};
 	e.type = SDL_MOUSEMOTION;
 	e.motion.windowID = windowID();
 	e.motion.x = 10;
@@ -252,7 +252,7 @@ protected:
 	{
 	};
 
-	static inline std::atomic<bool> open {false}, closed {false}, release {false};
+	static inline std::atomic<bool> open{false}, closed{false}, release{false};
 	static inline std::vector<std::string> shown;
 
 	static int showBox(Uint32, const char *, const char *text, SDL_Window *)
@@ -274,9 +274,10 @@ protected:
 		EventPump::showSimpleMessageBox = &showBox;
 		makeBridge();
 		pump->presentUntil = [this](const std::atomic<bool> &done, bool checkReset) {
-			while (!done) {
+			while (!done)
+			{
 				if (checkReset && bridge->resetRequest.exchange(false))
-					throw ResetRaised {};
+					throw ResetRaised{};
 				SDL_Delay(1);
 			}
 		};
@@ -291,9 +292,12 @@ protected:
 	// The render thread's box; true when the wait ended with the reset.
 	bool boxEndsInReset(const char *text)
 	{
-		try {
+		try
+		{
 			pump->showMessageBox(text, 0);
-		} catch (const ResetRaised &) {
+		}
+		catch (const ResetRaised &)
+		{
 			return true;
 		}
 		return false;
@@ -321,12 +325,12 @@ TEST_F(MessageBoxCheck, AResetBeforeTheBoxIsTakenWithdrawsIt)
 	pump->run(*bridge);
 	::testing::internal::GetCapturedStdout();
 	next.join();
-	EXPECT_EQ(shown, std::vector<std::string> {"next box"});
+	EXPECT_EQ(shown, std::vector<std::string>{"next box"});
 }
 
 TEST_F(MessageBoxCheck, AResetWhileTheBoxIsOpenEndsTheWaitWhenItCloses)
 {
-	std::atomic<bool> thrown {false};
+	std::atomic<bool> thrown{false};
 	bool closedFirst = false;
 	std::thread render([&] {
 		thrown = boxEndsInReset("open box");
@@ -358,7 +362,7 @@ TEST_F(EventPumpTest, F2ShowsFrameRateInTitleAndRestoresIt)
 	makeBridge();
 	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2);
 	pushKey(SDL_KEYDOWN, SDL_SCANCODE_F2, true); // a repeat must not switch it off again
-	SDL_Event fps {};
+	SDL_Event fps{};
 	fps.type = EventPump::userEventBase + EventPump::RequestFpsTitle;
 	fps.user.code = 42;
 	push(fps);
@@ -426,7 +430,7 @@ TEST_F(EventPumpTest, TitleChangesWaitForWindowedMode)
 {
 	makeBridge();
 	SDL_SetWindowTitle(window, "Start");
-	SDL_Event fps {};
+	SDL_Event fps{};
 	fps.type = EventPump::userEventBase + EventPump::RequestFpsTitle;
 	fps.user.code = 30;
 
@@ -476,7 +480,7 @@ TEST_F(EventPumpTest, MovieRequestIsServedOnTheLoopAndReportedDone)
 	makeBridge();
 	EventPump::playMovie = [](ThreadBridge &, const std::string &path, int w, int h, const std::string &title,
 	                          bool skippable) {
-		movieSeen = MovieSeen {path, title, w, h, skippable, movieSeen.calls + 1};
+		movieSeen = MovieSeen{path, title, w, h, skippable, movieSeen.calls + 1};
 	};
 	pump->requestMovie("Movies/Intro", 320, 240, "Intro", true);
 	EXPECT_FALSE(pump->movieDone());
@@ -502,8 +506,8 @@ TEST_F(EventPumpTest, RequestsCarryTheirValues)
 	makeBridge();
 	pump->requestWindowSize(320, 200);
 	pump->requestCursorVisible(false);
-	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
-	pump->requestTextInput(false, SDL_Rect {0, 0, 0, 0});
+	pump->requestTextInput(true, SDL_Rect{1, 2, 3, 4});
+	pump->requestTextInput(false, SDL_Rect{0, 0, 0, 0});
 	runQueued();
 	int w = 0, h = 0;
 	SDL_GetWindowSize(window, &w, &h);
@@ -515,8 +519,8 @@ TEST_F(EventPumpTest, RequestsCarryTheirValues)
 TEST_F(EventPumpTest, DrainFreesQueuedRequests)
 {
 	makeBridge();
-	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
-	SDL_Event e {};
+	pump->requestTextInput(true, SDL_Rect{1, 2, 3, 4});
+	SDL_Event e{};
 	e.type = EventPump::userEventBase + EventPump::RequestMessageBox;
 	e.user.data1 = strdup("queued box");
 	push(e);
@@ -532,8 +536,8 @@ TEST_F(EventPumpTest, DrainEmptiesTheQueuePastThePollMarker)
 	pushKey(SDL_KEYDOWN, SDL_SCANCODE_A);
 	SDL_Event e;
 	ASSERT_EQ(SDL_PollEvent(&e), 1); // pumping leaves the marker behind the key event
-	pump->requestTextInput(true, SDL_Rect {1, 2, 3, 4});
-	SDL_Event box {};
+	pump->requestTextInput(true, SDL_Rect{1, 2, 3, 4});
+	SDL_Event box{};
 	box.type = EventPump::userEventBase + EventPump::RequestMessageBox;
 	box.user.data1 = strdup("behind the marker");
 	push(box);

@@ -45,18 +45,18 @@ TEST_P(CommandLine, ReadsFlagsAndName)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLine,
-    ::testing::Values(CommandLineCase {"Plain", {"/usr/games/zeph"}, false, false, "zeph"},
-                      CommandLineCase {"Test", {"./zeph", "test"}, true, false, "zeph"},
-                      CommandLineCase {"Debug", {"zeph", "debug"}, true, false, "zeph"},
-                      CommandLineCase {"BattleTest", {"zeph", "btest"}, false, true, "zeph"},
-                      CommandLineCase {"FirstWordWins", {"zeph", "btest", "test"}, false, true, "zeph"},
-                      CommandLineCase {"FirstWordWinsOther", {"zeph", "x", "debug", "btest"}, true, false, "zeph"},
-                      CommandLineCase {"CapitalsSetNothing", {"zeph", "TEST", "BTest"}, false, false, "zeph"},
-                      CommandLineCase {"ProgramPathIsNoWord", {"test"}, false, false, "test"},
-                      CommandLineCase {"FolderNamedTest", {"/games/test/btest"}, false, false, "btest"},
-                      CommandLineCase {"WindowsPath", {"C:\\Games\\Quest\\Game.exe"}, false, false, "Game.exe"},
-                      CommandLineCase {"MixedSeparators", {"C:\\a/b\\c/Game"}, false, false, "Game"},
-                      CommandLineCase {"TrailingSeparator", {"/games/"}, false, false, ""}),
+    ::testing::Values(CommandLineCase{"Plain", {"/usr/games/zeph"}, false, false, "zeph"},
+                      CommandLineCase{"Test", {"./zeph", "test"}, true, false, "zeph"},
+                      CommandLineCase{"Debug", {"zeph", "debug"}, true, false, "zeph"},
+                      CommandLineCase{"BattleTest", {"zeph", "btest"}, false, true, "zeph"},
+                      CommandLineCase{"FirstWordWins", {"zeph", "btest", "test"}, false, true, "zeph"},
+                      CommandLineCase{"FirstWordWinsOther", {"zeph", "x", "debug", "btest"}, true, false, "zeph"},
+                      CommandLineCase{"CapitalsSetNothing", {"zeph", "TEST", "BTest"}, false, false, "zeph"},
+                      CommandLineCase{"ProgramPathIsNoWord", {"test"}, false, false, "test"},
+                      CommandLineCase{"FolderNamedTest", {"/games/test/btest"}, false, false, "btest"},
+                      CommandLineCase{"WindowsPath", {"C:\\Games\\Quest\\Game.exe"}, false, false, "Game.exe"},
+                      CommandLineCase{"MixedSeparators", {"C:\\a/b\\c/Game"}, false, false, "Game"},
+                      CommandLineCase{"TrailingSeparator", {"/games/"}, false, false, ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, NoArgumentsAtAll)
@@ -76,9 +76,12 @@ TEST(IniName, CutAtLastDot)
 		const char *exe;
 		const char *ini;
 		const char *cut;
-	} cases[] = {{"zeph", "zeph.ini", "zeph"}, {"Game.exe", "Game.ini", "Game"}, {"my.game.exe", "my.game.ini", "my.game"},
+	} cases[] = {{"zeph", "zeph.ini", "zeph"},
+	             {"Game.exe", "Game.ini", "Game"},
+	             {"my.game.exe", "my.game.ini", "my.game"},
 	             {".hidden", ".ini", ""}};
-	for (const auto &c : cases) {
+	for (const auto &c : cases)
+	{
 		GameConfig config;
 		config.executableName = c.exe;
 		EXPECT_EQ(iniFileName(config), c.ini) << c.exe;

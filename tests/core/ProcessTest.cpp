@@ -27,7 +27,7 @@ struct RunResult
 	bool exited = false;
 	int status = -1;
 	std::string out;
-	std::string err; // standard error
+	std::string err;        // standard error
 	double stopSeconds = 0; // from the signal to the end of the process
 	bool aliveAtSignal = false;
 };
@@ -64,7 +64,8 @@ protected:
 		const fs::path outFile = dir / "stdout.txt";
 		const fs::path errFile = dir / "stderr.txt";
 		const pid_t pid = fork();
-		if (pid == 0) {
+		if (pid == 0)
+		{
 			if (chdir(dir.c_str()) != 0)
 				_exit(127);
 			FILE *f = fopen(outFile.c_str(), "w");
@@ -87,23 +88,27 @@ protected:
 		auto textSeen = start;
 		bool seen = false;
 		int status = 0;
-		for (;;) {
+		for (;;)
+		{
 			const pid_t w = waitpid(pid, &status, WNOHANG);
 			if (w == pid)
 				break;
 			const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(clock::now() - start).count();
-			if (!seen && outputHas(outFile, waitFor)) {
+			if (!seen && outputHas(outFile, waitFor))
+			{
 				seen = true;
 				textSeen = clock::now();
 			}
 			if (!sent && signalAfterMs >= 0 && ms >= signalAfterMs && seen &&
-			    clock::now() - textSeen >= std::chrono::milliseconds(signalAfterTextMs)) {
+			    clock::now() - textSeen >= std::chrono::milliseconds(signalAfterTextMs))
+			{
 				r.aliveAtSignal = true; // waitpid above saw it still running
 				kill(pid, stopSignal);
 				signalled = clock::now();
 				sent = true;
 			}
-			if (ms > limitMs) {
+			if (ms > limitMs)
+			{
 				kill(pid, SIGKILL);
 				waitpid(pid, &status, 0);
 				ADD_FAILURE() << "zeph did not end within " << limitMs << " ms";
@@ -152,9 +157,10 @@ protected:
 		const char *source = getenv("ZEPH_SOURCE_DIR");
 		ASSERT_NE(source, nullptr);
 		fs::create_directories(dir / "Data");
-		std::string cmd = std::string("ruby '") + source + "/tools/pack-scripts.rb' '" +
-		                  (dir / "Data/Scripts.kqdata").string() + "'";
-		if (!script.empty()) {
+		std::string cmd =
+		    std::string("ruby '") + source + "/tools/pack-scripts.rb' '" + (dir / "Data/Scripts.kqdata").string() + "'";
+		if (!script.empty())
+		{
 			writeFile("main.rb", script);
 			cmd += " '" + (dir / "main.rb").string() + "'";
 		}
@@ -363,14 +369,23 @@ TEST_F(Process, ExitStatusTellsWhetherTheGameRan)
 	    {"ends normally", "[Game]\n", "puts 'the end'\n", {}, 0, "the end"},
 	    {"exit", "[Game]\n", "puts 'leaving'\nexit\nputs 'after exit'\n", {}, 0, "leaving"},
 	    {"exit from a frame loop", "[Game]\n", "Graphics.update\nputs 'leaving'\nexit 3\n", {}, 0, "leaving"},
-	    {"script error", "[Game]\n", "raise ArgumentError, 'broken save'\n", {}, 1,
+	    {"script error",
+	     "[Game]\n",
+	     "raise ArgumentError, 'broken save'\n",
+	     {},
+	     1,
 	     "Script 'main' line 1: ArgumentError occured.\n\nbroken save"},
 	    {"no collection", "[Game]\n", nullptr, {}, 1, "Unable to open 'Data/Scripts.kqdata'"},
 	    {"unreadable collection", "[Game]\nScripts=zeph.ini\n", "", {}, 1, "Failed to read script data"},
-	    {"interpreter fails to start", "[Game]\n", "puts 'ran anyway'\n", {{"RUBYOPT", "-rzeph_no_such_library"}}, 1,
+	    {"interpreter fails to start",
+	     "[Game]\n",
+	     "puts 'ran anyway'\n",
+	     {{"RUBYOPT", "-rzeph_no_such_library"}},
+	     1,
 	     "Failed to initialize Ruby."},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		SCOPED_TRACE(c.name);
 		fs::remove_all(dir / "Data");
 		if (c.script)
@@ -423,7 +438,8 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 	     "end\n",
 	     false},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		SCOPED_TRACE(c.name);
 		writeLoopingGame("[Game]\nDisableAudio=1\n", c.loop);
 		stopSignal = c.signal;
@@ -459,13 +475,17 @@ TEST_F(Process, StopRequestsDuringAMovieEndTheGame)
 	const char *unskippable = "Graphics.play_movie('Movies/long', 64, 48, 'Long', false)\nloop { Graphics.update }\n";
 	const char *unskippableLooped = "loop { Graphics.play_movie('Movies/long', 64, 48, 'Long', false) }\n";
 	const Case cases[] = {
-	    {"SIGTERM once", SIGTERM, once, 0},       {"SIGHUP once", SIGHUP, once, 0},
-	    {"SIGTERM looped", SIGTERM, looped, 0},   {"SIGHUP looped", SIGHUP, looped, 0},
-	    {"SIGINT looped", SIGINT, looped, 0},     {"SIGTERM unskippable", SIGTERM, unskippable, 2},
+	    {"SIGTERM once", SIGTERM, once, 0},
+	    {"SIGHUP once", SIGHUP, once, 0},
+	    {"SIGTERM looped", SIGTERM, looped, 0},
+	    {"SIGHUP looped", SIGHUP, looped, 0},
+	    {"SIGINT looped", SIGINT, looped, 0},
+	    {"SIGTERM unskippable", SIGTERM, unskippable, 2},
 	    {"SIGHUP unskippable looped", SIGHUP, unskippableLooped, 2},
 	};
 	signalAfterTextMs = 1000;
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		SCOPED_TRACE(c.name);
 		writeGame("[Game]\n", std::string("puts 'script running'\n$stdout.flush\n") + c.script);
 		stopSignal = c.signal;
@@ -483,21 +503,20 @@ TEST_F(Process, StopRequestsDuringAMovieEndTheGame)
 // A child forked from a script has no render thread: its frames would wait for ever.
 TEST_F(Process, GraphicsInAForkedChildRaises)
 {
-	writeGame("[Game]\nDisableAudio=1\n",
-	          "Graphics.update\n"
-	          "pid = fork do\n"
-	          "  begin\n"
-	          "    Graphics.update\n"
-	          "    puts 'child: updated'\n"
-	          "  rescue Exception => e\n"
-	          "    puts \"child: #{e.message}\"\n"
-	          "  end\n"
-	          "  $stdout.flush\n"
-	          "  exit!(0)\n"
-	          "end\n"
-	          "Process.wait(pid)\n"
-	          "Graphics.update\n"
-	          "puts 'parent: updated'\n");
+	writeGame("[Game]\nDisableAudio=1\n", "Graphics.update\n"
+	                                      "pid = fork do\n"
+	                                      "  begin\n"
+	                                      "    Graphics.update\n"
+	                                      "    puts 'child: updated'\n"
+	                                      "  rescue Exception => e\n"
+	                                      "    puts \"child: #{e.message}\"\n"
+	                                      "  end\n"
+	                                      "  $stdout.flush\n"
+	                                      "  exit!(0)\n"
+	                                      "end\n"
+	                                      "Process.wait(pid)\n"
+	                                      "Graphics.update\n"
+	                                      "puts 'parent: updated'\n");
 	const RunResult r = run(-1);
 	ASSERT_TRUE(r.exited) << r.out;
 	EXPECT_EQ(r.status, 0) << r.out;

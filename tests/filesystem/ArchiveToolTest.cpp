@@ -33,7 +33,8 @@ struct ToolCase
 void PrintTo(const ToolCase &c, std::ostream *os) { *os << c.label; }
 
 class ArchiveTool : public ::testing::TestWithParam<ToolCase>
-{};
+{
+};
 
 TEST_P(ArchiveTool, PackedFolderReadsBackAsItsFiles)
 {
@@ -56,8 +57,8 @@ TEST_P(ArchiveTool, PackedFolderReadsBackAsItsFiles)
 	folder.symlink("a/b/c/d/deep.txt", "alias.txt");
 
 	const std::string archive = out.str() + "/Game." + c.ext;
-	const std::string command = std::string(build) + "/zeph-archive " + c.kind + " '" + folder.str() + "' '" +
-	                            archive + "' " + c.args;
+	const std::string command =
+	    std::string(build) + "/zeph-archive " + c.kind + " '" + folder.str() + "' '" + archive + "' " + c.args;
 	ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
 	FileSystem fsys;

@@ -68,8 +68,8 @@ TEST(ArchiveKeys, HandMadeArchivesOfBothFormatsRead)
 	                 le32(0x5A595857u ^ k3); // "WXYZ"
 	const uint32_t t = 0x27B75CA6u;
 	std::string v3 = std::string("ZEPHAD\0\3", 8) + le32(0x2468ACE1u) + le32(45 ^ t) + le32(4 ^ t) +
-	                 le32(0x01234567u ^ t) + le32(1 ^ t) + char('B' ^ uint8_t(t)) + le32(t) + le32(t) +
-	                 le32(t) + le32(t) + le32(0x5A595857u ^ 0x01234567u);
+	                 le32(0x01234567u ^ t) + le32(1 ^ t) + char('B' ^ uint8_t(t)) + le32(t) + le32(t) + le32(t) +
+	                 le32(t) + le32(0x5A595857u ^ 0x01234567u);
 	ASSERT_EQ(v3.size(), 49u);
 	dir.write("One.zephad", v1);
 	dir.write("Three.zeph3a", v3);
@@ -121,12 +121,9 @@ const std::string ten = "0123456789";
 const std::string big = randomBytes(1001, 7);
 
 const std::vector<File> sample = {
-    {"a.txt", ten},
-    {"Graphics\\Pictures\\Title.png", "title"},
-    {"x/y/z/deep.bin", big},
-    {"dup.txt", "first"},
-    {"dup.txt", "second"},
-    {"x/empty.dat", ""},
+    {"a.txt", ten},          {"Graphics\\Pictures\\Title.png", "title"},
+    {"x/y/z/deep.bin", big}, {"dup.txt", "first"},
+    {"dup.txt", "second"},   {"x/empty.dat", ""},
 };
 
 TEST_P(EncryptedArchive, ReadsInAnyChunkSizeGiveThePlainBytes)
@@ -289,8 +286,8 @@ TEST(EncryptedArchiveHeader, TheVersionByteChoosesTheReader)
 TEST(ArchiveNames, NormaliseDropsEmptyAndDotPartsAndRefusesClimbing)
 {
 	const std::pair<const char *, const char *> cases[] = {
-	    {"a/b", "a/b"}, {"/a/", "a"}, {"a//./b", "a/b"}, {"./a", "a"},
-	    {"..", nullptr}, {"a/../b", "b"}, {"a/../../b", nullptr}, {"/", nullptr}, {"", nullptr}, {".", nullptr},
+	    {"a/b", "a/b"},  {"/a/", "a"},           {"a//./b", "a/b"}, {"./a", "a"},  {"..", nullptr},
+	    {"a/../b", "b"}, {"a/../../b", nullptr}, {"/", nullptr},    {"", nullptr}, {".", nullptr},
 	};
 	// A NUL would cut the name short for PhysFS, even into "" (the root, listing itself).
 	EXPECT_FALSE(ArchiveIndex::normalise(std::string("\0a", 2), 511));

@@ -59,17 +59,17 @@ std::string streamContent(FileSystem &fsys, const char *path, Sint64 *size = nul
 }
 
 const std::vector<std::string> gameFiles = {
-	"Graphics/Pictures/Title.PNG",
-	"Graphics/Pictures/title2.png",
-	"Graphics/Pictures/title-x.png",
-	"Graphics/Pictures/title.old.png",
-	"Graphics/Pictures/noext",
-	"Graphics/Pictures/.png",
-	"Graphics/Characters/Actor10.png",
-	"Audio/SE/bell.wav",
-	"Audio/SE/Bell.ogg",
-	"Data/Map001.kwdata",
-	"RootFile.txt",
+    "Graphics/Pictures/Title.PNG",
+    "Graphics/Pictures/title2.png",
+    "Graphics/Pictures/title-x.png",
+    "Graphics/Pictures/title.old.png",
+    "Graphics/Pictures/noext",
+    "Graphics/Pictures/.png",
+    "Graphics/Characters/Actor10.png",
+    "Audio/SE/bell.wav",
+    "Audio/SE/Bell.ogg",
+    "Data/Map001.kwdata",
+    "RootFile.txt",
 };
 
 class ArchiveMode : public ::testing::Test
@@ -102,7 +102,8 @@ struct LookupCase
 void PrintTo(const LookupCase &c, std::ostream *os) { *os << c.path; }
 
 class Lookup : public ArchiveMode, public ::testing::WithParamInterface<LookupCase>
-{};
+{
+};
 
 TEST_P(Lookup, OffersMatchingFilesInOrder)
 {
@@ -115,24 +116,24 @@ TEST_P(Lookup, OffersMatchingFilesInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-	FileLookup, Lookup,
-	::testing::Values(
-		// Mixed case and no extension; 'title2' is no candidate, 'title.old.png' is, and the
-		// first accepted candidate ends the walk.
-		LookupCase{"graphics/PICTURES/title", true, {{"png", "Graphics/Pictures/title.old.png"}}},
-		LookupCase{"Graphics/Pictures/Title",
-	               false,
-	               {{"png", "Graphics/Pictures/title.old.png"}, {"png", "Graphics/Pictures/Title.PNG"}}},
-		// A name that carries its extension; the extension offered is lower case.
-		LookupCase{"Graphics/Pictures/TITLE.png", false, {{"png", "Graphics/Pictures/Title.PNG"}}},
-		LookupCase{"Graphics/Pictures/title2", false, {{"png", "Graphics/Pictures/title2.png"}}},
-		LookupCase{"Graphics/Pictures/noext", false, {{"(none)", "Graphics/Pictures/noext"}}},
-		// Both candidates refused: offered in sorted order, and no error.
-		LookupCase{"Audio/SE/bell", false, {{"ogg", "Audio/SE/Bell.ogg"}, {"wav", "Audio/SE/bell.wav"}}},
-		// Paths without a folder are looked up at the root.
-		LookupCase{"rootfile", true, {{"txt", "RootFile.txt"}}},
-		// Windows folder separators.
-		LookupCase{"Graphics\\Pictures\\Title2", true, {{"png", "Graphics/Pictures/title2.png"}}}));
+    FileLookup, Lookup,
+    ::testing::Values(
+        // Mixed case and no extension; 'title2' is no candidate, 'title.old.png' is, and the
+        // first accepted candidate ends the walk.
+        LookupCase{"graphics/PICTURES/title", true, {{"png", "Graphics/Pictures/title.old.png"}}},
+        LookupCase{"Graphics/Pictures/Title",
+                   false,
+                   {{"png", "Graphics/Pictures/title.old.png"}, {"png", "Graphics/Pictures/Title.PNG"}}},
+        // A name that carries its extension; the extension offered is lower case.
+        LookupCase{"Graphics/Pictures/TITLE.png", false, {{"png", "Graphics/Pictures/Title.PNG"}}},
+        LookupCase{"Graphics/Pictures/title2", false, {{"png", "Graphics/Pictures/title2.png"}}},
+        LookupCase{"Graphics/Pictures/noext", false, {{"(none)", "Graphics/Pictures/noext"}}},
+        // Both candidates refused: offered in sorted order, and no error.
+        LookupCase{"Audio/SE/bell", false, {{"ogg", "Audio/SE/Bell.ogg"}, {"wav", "Audio/SE/bell.wav"}}},
+        // Paths without a folder are looked up at the root.
+        LookupCase{"rootfile", true, {{"txt", "RootFile.txt"}}},
+        // Windows folder separators.
+        LookupCase{"Graphics\\Pictures\\Title2", true, {{"png", "Graphics/Pictures/title2.png"}}}));
 
 struct MissingCase
 {
@@ -140,7 +141,8 @@ struct MissingCase
 };
 
 class MissingLookup : public ArchiveMode, public ::testing::WithParamInterface<std::string>
-{};
+{
+};
 
 TEST_P(MissingLookup, ThrowsFileNotFoundWithThePath)
 {
@@ -173,11 +175,11 @@ TEST_F(ArchiveMode, ExactPathsFallBackToAnyCase)
 		const char *path;
 		const char *content; // null: not found
 	} cases[] = {
-		{"Data/Map001.kwdata", "Data/Map001.kwdata"},
-		{"data/MAP001.kwdata", "Data/Map001.kwdata"},
-		{"Data\\Map001.kwdata", "Data/Map001.kwdata"},
-		{"Data/Map001", nullptr}, // exact paths take no extension
-		{"Data/Map002.kwdata", nullptr},
+	    {"Data/Map001.kwdata", "Data/Map001.kwdata"},
+	    {"data/MAP001.kwdata", "Data/Map001.kwdata"},
+	    {"Data\\Map001.kwdata", "Data/Map001.kwdata"},
+	    {"Data/Map001", nullptr}, // exact paths take no extension
+	    {"Data/Map002.kwdata", nullptr},
 	};
 	for (const auto &c : cases)
 	{
@@ -298,10 +300,10 @@ TEST_F(ArchiveMode, UnmountableSourcesAreLoggedNotThrown)
 		std::string path;
 		std::string logStart;
 	} cases[] = {
-		// A missing resource pack.
-		{game.str() + "/Missing.pack", "\xA1\xF9 Failed to open file: "},
-		// A file that opens but is no archive: PhysFS does not keep its stream, so it is freed.
-		{game.str() + "/Plain.ini", "\xA1\xF9 Failed to mount " + game.str() + "/Plain.ini: "},
+	    // A missing resource pack.
+	    {game.str() + "/Missing.pack", "\xA1\xF9 Failed to open file: "},
+	    // A file that opens but is no archive: PhysFS does not keep its stream, so it is freed.
+	    {game.str() + "/Plain.ini", "\xA1\xF9 Failed to mount " + game.str() + "/Plain.ini: "},
 	};
 	for (const auto &c : cases)
 	{
@@ -327,7 +329,8 @@ TEST_F(ArchiveMode, SymlinkedFoldersAreFollowedAndLoopsEnd)
 	RecordingHandler handler;
 	fsys->openWithHandler(handler, "graphics/linked/common");
 	fsys->openWithHandler(handler, "Graphics/MapLink");
-	EXPECT_EQ(handler.offers, (std::vector<RecordingHandler::Offer>{{"png", "Common.png"}, {"kwdata", "Data/Map001.kwdata"}}));
+	EXPECT_EQ(handler.offers,
+	          (std::vector<RecordingHandler::Offer>{{"png", "Common.png"}, {"kwdata", "Data/Map001.kwdata"}}));
 	EXPECT_THROW(fsys->openWithHandler(handler, "Graphics/Dangling"), Exception);
 }
 
@@ -345,7 +348,7 @@ TEST_F(ArchiveMode, FontsScanRegistersTtfAndOtfOfTheFontsFolder)
 	FontRecorder recorder;
 	fsys->scanFonts(recorder);
 	EXPECT_EQ(recorder.fonts, (std::vector<std::pair<std::string, std::string>>{{"FONTS/a.ttf", "FONTS/a.ttf"},
-	                                                                             {"FONTS/b.OTF", "FONTS/b.OTF"}}));
+	                                                                            {"FONTS/b.OTF", "FONTS/b.OTF"}}));
 }
 
 TEST_F(ArchiveMode, FontsScanFollowsALinkedFontsFolderAndMergesSources)
@@ -358,7 +361,7 @@ TEST_F(ArchiveMode, FontsScanFollowsALinkedFontsFolderAndMergesSources)
 	FontRecorder recorder;
 	fsys->scanFonts(recorder);
 	EXPECT_EQ(recorder.fonts, (std::vector<std::pair<std::string, std::string>>{{"fonts/Linked.ttf", "Linked.ttf"},
-	                                                                             {"Fonts/Pack.otf", "Fonts/Pack.otf"}}));
+	                                                                            {"Fonts/Pack.otf", "Fonts/Pack.otf"}}));
 }
 
 TEST(FileSystemInit, SecondStartOfPhysFSFails)
@@ -404,18 +407,18 @@ TEST_F(NativeMode, TriesThePathThenEachExtensionInOrder)
 		const char *path;
 		RecordingHandler::Offer offer;
 	} cases[] = {
-		{{"G/a.webp", "G/a.jpg", "G/a.ogg"}, {}, "G/a", {"webp", "G/a.webp"}},
-		{{"G/a.png", "G/a.webp"}, {}, "G/a", {"png", "G/a.png"}},
-		// The path as given comes first, with its own extension as written.
-		{{"G/a", "G/a.png"}, {}, "G/a", {"(none)", "G/a"}},
-		{{"G/a.PNG"}, {}, "G/a.PNG", {"PNG", "G/a.PNG"}},
-		{{"G/a.png"}, {}, "G/A.PNG", {"PNG", "G/a.png"}},
-		{{"G/a.png.bmp"}, {}, "G/a.PNG", {"bmp", "G/a.png.bmp"}},
-		// A folder is no file.
-		{{"G/a.png"}, {"G/a"}, "G/a", {"png", "G/a.png"}},
-		// Any case, either separator.
-		{{"Graphics/Pictures/Title.png"}, {}, "graphics\\pictures\\title", {"png", "Graphics/Pictures/Title.png"}},
-		{{"G/a.mkv"}, {}, "G/a", {"mkv", "G/a.mkv"}},
+	    {{"G/a.webp", "G/a.jpg", "G/a.ogg"}, {}, "G/a", {"webp", "G/a.webp"}},
+	    {{"G/a.png", "G/a.webp"}, {}, "G/a", {"png", "G/a.png"}},
+	    // The path as given comes first, with its own extension as written.
+	    {{"G/a", "G/a.png"}, {}, "G/a", {"(none)", "G/a"}},
+	    {{"G/a.PNG"}, {}, "G/a.PNG", {"PNG", "G/a.PNG"}},
+	    {{"G/a.png"}, {}, "G/A.PNG", {"PNG", "G/a.png"}},
+	    {{"G/a.png.bmp"}, {}, "G/a.PNG", {"bmp", "G/a.png.bmp"}},
+	    // A folder is no file.
+	    {{"G/a.png"}, {"G/a"}, "G/a", {"png", "G/a.png"}},
+	    // Any case, either separator.
+	    {{"Graphics/Pictures/Title.png"}, {}, "graphics\\pictures\\title", {"png", "Graphics/Pictures/Title.png"}},
+	    {{"G/a.mkv"}, {}, "G/a", {"mkv", "G/a.mkv"}},
 	};
 	for (const auto &c : cases)
 	{

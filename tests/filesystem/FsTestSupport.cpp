@@ -35,10 +35,10 @@ void writeZip(const fs::path &file, const std::vector<std::pair<std::string, std
 		const uint32_t crc = crc32(0, reinterpret_cast<const Bytef *>(data.data()), uInt(data.size()));
 		const uint32_t offset = uint32_t(body.size());
 		auto common = [&](std::string &out) {
-			put16(out, 20); // version needed
-			put16(out, 0);  // flags
-			put16(out, 0);  // stored
-			put16(out, 0);  // time
+			put16(out, 20);   // version needed
+			put16(out, 0);    // flags
+			put16(out, 0);    // stored
+			put16(out, 0);    // time
 			put16(out, 0x21); // date: 1980-01-01
 			put32(out, crc);
 			put32(out, uint32_t(data.size()));

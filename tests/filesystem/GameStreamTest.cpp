@@ -52,10 +52,10 @@ TEST_F(PhysFSStream, SeeksFromEachOrigin)
 		Sint64 result; // -1: refused, position unchanged
 		Sint64 position;
 	} cases[] = {
-		{4, RW_SEEK_SET, 4, 4},     {2, RW_SEEK_CUR, 6, 6},     {-1, RW_SEEK_END, 9, 9},
-		{0, RW_SEEK_END, 10, 10},   {-3, RW_SEEK_CUR, 7, 7},    {-8, RW_SEEK_CUR, -1, 7},
-		{-1, RW_SEEK_SET, -1, 7},   {3, 7, -1, 7}, // unknown origin
-		{INT64_MAX, RW_SEEK_END, -1, 7},            // overflowing target
+	    {4, RW_SEEK_SET, 4, 4},          {2, RW_SEEK_CUR, 6, 6},  {-1, RW_SEEK_END, 9, 9},
+	    {0, RW_SEEK_END, 10, 10},        {-3, RW_SEEK_CUR, 7, 7}, {-8, RW_SEEK_CUR, -1, 7},
+	    {-1, RW_SEEK_SET, -1, 7},        {3, 7, -1, 7}, // unknown origin
+	    {INT64_MAX, RW_SEEK_END, -1, 7},                // overflowing target
 	};
 	for (const auto &c : cases)
 	{

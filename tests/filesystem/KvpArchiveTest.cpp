@@ -58,7 +58,8 @@ protected:
 
 TEST_F(KvpArchive, StoredAndDeflatedEntriesReadInChunksAndAfterSeeks)
 {
-	ASSERT_EQ(mount(archivewriter::kvp({KvpFile("Data/stored.txt", text), KvpFile("Data/packed.txt", text, true)})), "");
+	ASSERT_EQ(mount(archivewriter::kvp({KvpFile("Data/stored.txt", text), KvpFile("Data/packed.txt", text, true)})),
+	          "");
 	for (const char *path : {"Data/stored.txt", "Data/packed.txt"})
 	{
 		SCOPED_TRACE(path);
@@ -151,12 +152,8 @@ TEST_F(KvpArchive, OnlyKvpFilesUnderTheKvpExtension)
 		const std::string &bytes;
 		const char *reads; // null: the mount fails
 	} cases[] = {
-	    {"Pack.kvp", kvp, "kvp"},
-	    {"Pack.KVP", kvp, "kvp"},
-	    {"Pack.dat", kvp, nullptr},
-	    {"Pack.zip", kvp, nullptr},
-	    {"Std.kvp", zip, "zip"},
-	    {"Std.zip", zip, "zip"},
+	    {"Pack.kvp", kvp, "kvp"},   {"Pack.KVP", kvp, "kvp"}, {"Pack.dat", kvp, nullptr},
+	    {"Pack.zip", kvp, nullptr}, {"Std.kvp", zip, "zip"},  {"Std.zip", zip, "zip"},
 	};
 	for (const auto &c : cases)
 	{

@@ -18,7 +18,7 @@ constexpr int MaxSize = 4096;
 // The extension hints the file system can pass along: none, then every format handed to a
 // decoder (the first four keep the meaning the stored inputs were made with).
 const char *const hints[] = {nullptr, "png", "bmp", "tga", "jpg", "webp", "gif", "pcx", "lbm",
-                             "pnm", "xpm", "xv", "svg", "qoi", "tif", "ico", "cur"};
+                             "pnm",   "xpm", "xv",  "svg", "qoi", "tif",  "ico", "cur"};
 constexpr size_t HintCount = sizeof(hints) / sizeof(hints[0]);
 } // namespace
 

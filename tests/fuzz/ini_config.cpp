@@ -35,11 +35,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	// The same bytes as a command line: words separated by NUL.
 	std::vector<std::string> words;
 	std::string word;
-	for (char c : text) {
-		if (c == '\0') {
+	for (char c : text)
+	{
+		if (c == '\0')
+		{
 			words.push_back(word);
 			word.clear();
-		} else {
+		}
+		else
+		{
 			word += c;
 		}
 	}

@@ -43,15 +43,21 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
 	const bool ogg = size >= 4 && std::memcmp(data, "OggS", 4) == 0;
-	try {
-		if (ogg) {
+	try
+	{
+		if (ogg)
+		{
 			VorbisSource source(SDL_RWFromConstMem(data, int(size)), true);
 			drain(source);
-		} else {
+		}
+		else
+		{
 			SDLSoundSource source(SDL_RWFromConstMem(data, int(size)), "mp3", 32768, true);
 			drain(source);
 		}
-	} catch (const Exception &) {
+	}
+	catch (const Exception &)
+	{
 		// A refusal is a fine answer.
 	}
 	// The sound-effect path: everything at once.

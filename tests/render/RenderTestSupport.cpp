@@ -27,7 +27,8 @@ GLuint compile(GLenum kind, const char *src)
 	gl.CompileShader(s);
 	GLint ok = 0;
 	gl.GetShaderiv(s, GL_COMPILE_STATUS, &ok);
-	if (!ok) {
+	if (!ok)
+	{
 		char log[1024] = {};
 		gl.GetShaderInfoLog(s, sizeof(log), nullptr, log);
 		throw std::runtime_error(std::string("test shader: ") + log);

@@ -23,4 +23,3 @@ Rgba pixelOf(GLuint framebuffer, int x, int glRow)
 	std::vector<uint8_t> px = GLTestContext::readPixels(x, glRow, 1, 1);
 	return Rgba{px[0], px[1], px[2], px[3]};
 }
-

@@ -1,9 +1,9 @@
 #pragma once
 // Helpers for the tests that draw scenes: a flat-coloured element and pixel checks.
 #include "core/EngineState.h"
-#include "render/shader/BuiltinShaders.h"
 #include "render/draw/Quad.h"
 #include "render/screen/SceneElement.h"
+#include "render/shader/BuiltinShaders.h"
 // Rgba and nearRgba.
 #include "ShaderFixture.h"
 

@@ -49,8 +49,7 @@ GLuint ShaderFixture::texture(int width, int height, const std::vector<Rgba> &te
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
 	gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 	gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
-	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-	              bytes.data());
+	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
 	textures.push_back(tex);
 	return tex;
 }
@@ -63,7 +62,8 @@ GLuint ShaderFixture::planeTexture(uint8_t value)
 
 void ShaderFixture::target(int width, int height)
 {
-	if (!framebuffer) {
+	if (!framebuffer)
+	{
 		gl.GenFramebuffers(1, &framebuffer);
 		gl.GenTextures(1, &targetTexture);
 		textures.push_back(targetTexture);
@@ -85,16 +85,13 @@ void drawVertices(GLuint buffer, const std::vector<float> &data, int positionSiz
 	// Vertex: position, texCoord, color; the geometry layout has a 4-float position.
 	const GLsizei stride = (GLsizei)((positionSize + 2 + 4) * sizeof(float));
 	gl.BindBuffer(GL_ARRAY_BUFFER, buffer);
-	gl.BufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(data.size() * sizeof(float)), data.data(),
-	              GL_STREAM_DRAW);
+	gl.BufferData(GL_ARRAY_BUFFER, (GLsizeiptr)(data.size() * sizeof(float)), data.data(), GL_STREAM_DRAW);
 	gl.EnableVertexAttribArray(0);
 	gl.EnableVertexAttribArray(1);
 	gl.EnableVertexAttribArray(2);
 	gl.VertexAttribPointer(0, positionSize, GL_FLOAT, GL_FALSE, stride, (const void *)0);
-	gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride,
-	                       (const void *)(positionSize * sizeof(float)));
-	gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride,
-	                       (const void *)((positionSize + 2) * sizeof(float)));
+	gl.VertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, (const void *)(positionSize * sizeof(float)));
+	gl.VertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, (const void *)((positionSize + 2) * sizeof(float)));
 	gl.DrawArrays(GL_TRIANGLE_FAN, 0, 4);
 	gl.DisableVertexAttribArray(0);
 	gl.DisableVertexAttribArray(1);
@@ -108,17 +105,15 @@ void ShaderFixture::drawQuad(const RectF &pos, const RectF &tex, const Vec4 &c)
 {
 	const float x0 = pos.x, y0 = pos.y, x1 = pos.x + pos.width, y1 = pos.y + pos.height;
 	const float u0 = tex.x, v0 = tex.y, u1 = tex.x + tex.width, v1 = tex.y + tex.height;
-	drawVertices(vertexBuffer,
-	             {x0, y0, u0, v0, c.x, c.y, c.z, c.w, x1, y0, u1, v0, c.x, c.y, c.z, c.w,
-	              x1, y1, u1, v1, c.x, c.y, c.z, c.w, x0, y1, u0, v1, c.x, c.y, c.z, c.w},
+	drawVertices(vertexBuffer, {x0, y0, u0, v0, c.x, c.y, c.z, c.w, x1, y0, u1, v0, c.x, c.y, c.z, c.w,
+	                            x1, y1, u1, v1, c.x, c.y, c.z, c.w, x0, y1, u0, v1, c.x, c.y, c.z, c.w},
 	             2);
 }
 
 void ShaderFixture::drawGeometryQuad(const Vec4 &c)
 {
-	drawVertices(vertexBuffer,
-	             {-1, -1, 0, 1, 0, 0, c.x, c.y, c.z, c.w, 1, -1, 0, 1, 1, 0, c.x, c.y, c.z, c.w,
-	              1,  1,  0, 1, 1, 1, c.x, c.y, c.z, c.w, -1, 1, 0, 1, 0, 1, c.x, c.y, c.z, c.w},
+	drawVertices(vertexBuffer, {-1, -1, 0, 1, 0, 0, c.x, c.y, c.z, c.w, 1,  -1, 0, 1, 1, 0, c.x, c.y, c.z, c.w,
+	                            1,  1,  0, 1, 1, 1, c.x, c.y, c.z, c.w, -1, 1,  0, 1, 0, 1, c.x, c.y, c.z, c.w},
 	             4);
 }
 
@@ -131,11 +126,12 @@ Rgba ShaderFixture::pixel(int x, int y)
 ::testing::AssertionResult nearRgba(const Rgba &actual, const Rgba &expected, int tolerance)
 {
 	for (int i = 0; i < 4; ++i)
-		if (std::abs(actual[i] - expected[i]) > tolerance) {
+		if (std::abs(actual[i] - expected[i]) > tolerance)
+		{
 			std::ostringstream out;
-			out << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", "
-			    << actual[3] << "), expected (" << expected[0] << ", " << expected[1] << ", "
-			    << expected[2] << ", " << expected[3] << ")";
+			out << "got (" << actual[0] << ", " << actual[1] << ", " << actual[2] << ", " << actual[3]
+			    << "), expected (" << expected[0] << ", " << expected[1] << ", " << expected[2] << ", " << expected[3]
+			    << ")";
 			return ::testing::AssertionFailure() << out.str();
 		}
 	return ::testing::AssertionSuccess();
@@ -151,8 +147,7 @@ void setNeutralSprite(SpriteUniforms &sprite)
 	sprite.setBushOpacity(1);
 }
 
-void drawTexel(ShaderFixture &fx, ShaderBase &program, const Rgba &texel, const Vec4 &color,
-               int size)
+void drawTexel(ShaderFixture &fx, ShaderBase &program, const Rgba &texel, const Vec4 &color, int size)
 {
 	const GLuint tex = fx.texture(1, 1, {texel});
 	program.bind();

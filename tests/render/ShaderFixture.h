@@ -66,8 +66,8 @@ void setNeutralSprite(SpriteUniforms &sprite);
 
 // Binds `program` and draws a 1 x 1 texture of `texel` over the whole `size` x `size` target,
 // with the vertex colour `color`.
-void drawTexel(ShaderFixture &fx, ShaderBase &program, const Rgba &texel,
-               const Vec4 &color = {1, 1, 1, 1}, int size = 2);
+void drawTexel(ShaderFixture &fx, ShaderBase &program, const Rgba &texel, const Vec4 &color = {1, 1, 1, 1},
+               int size = 2);
 
 // Compares each channel within `tolerance`.
 ::testing::AssertionResult nearRgba(const Rgba &actual, const Rgba &expected, int tolerance = 2);

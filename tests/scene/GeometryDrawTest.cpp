@@ -3,9 +3,9 @@
 #include "SceneFixture.h"
 
 #include "core/base/Exception.h"
-#include "render/value/Color.h"
-#include "render/shader/CustomShader.h"
 #include "render/gl/GLStateCache.h"
+#include "render/shader/CustomShader.h"
+#include "render/value/Color.h"
 #include "scene/Geometry.h"
 #include "scene/Sprite.h"
 #include "scene/Viewport.h"
@@ -16,8 +16,8 @@ namespace
 {
 bool near(const Pixel &a, const Pixel &b, int tolerance)
 {
-	return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
-	       std::abs(a.b - b.b) <= tolerance && std::abs(a.a - b.a) <= tolerance;
+	return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance &&
+	       std::abs(a.a - b.a) <= tolerance;
 }
 
 struct Driver

@@ -3,8 +3,8 @@
 #include "SceneFixture.h"
 
 #include "core/base/Exception.h"
-#include "render/value/Color.h"
 #include "render/gl/GLFunctions.h"
+#include "render/value/Color.h"
 #include "render/value/Tone.h"
 #include "scene/Plane.h"
 #include "scene/Viewport.h"
@@ -128,7 +128,8 @@ TEST_F(PlaneDraw, ViewportSnapshotShowsThePlaneFromItsCorner)
 		for (const auto &[x, y] : {std::pair{0, 0}, {29, 19}})
 		{
 			const Color c = shot->getPixel(x, y);
-			EXPECT_EQ((Pixel{int(c.red()), int(c.green()), int(c.blue()), int(c.alpha())}), patternAt((x + 3) % 7, y % 5))
+			EXPECT_EQ((Pixel{int(c.red()), int(c.green()), int(c.blue()), int(c.alpha())}),
+			          patternAt((x + 3) % 7, y % 5))
 			    << repeat << " " << x;
 		}
 		// And the screen still shows it in place after the snapshot.

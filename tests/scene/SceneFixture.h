@@ -5,8 +5,8 @@
 #include "render/screen/ScreenScene.h"
 #include "support/DrawingEngine.h"
 
-#include <gtest/gtest.h>
 #include <cstdint>
+#include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 

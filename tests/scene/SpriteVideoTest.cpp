@@ -225,9 +225,7 @@ TEST_F(SpriteVideoDraw, CustomEffectSeesTheConvertedFrame)
 	Sprite s;
 	s.setEffectName("invert");
 	ASSERT_TRUE(s.startVideo("clip", false));
-	auto inverted = [&](const Pixel &p) {
-		return clipFrameAt(Pixel{255 - p.r, 255 - p.g, 255 - p.b, 255});
-	};
+	auto inverted = [&](const Pixel &p) { return clipFrameAt(Pixel{255 - p.r, 255 - p.g, 255 - p.b, 255}); };
 	ASSERT_TRUE(runUntil(s, [&] { return inverted(at(5, 5)) >= 0; })) << at(5, 5);
 	s.disposeVideo();
 	EXPECT_EQ(s.effectName(), "invert") << "the effect outlives the video";

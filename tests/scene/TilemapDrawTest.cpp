@@ -103,8 +103,8 @@ protected:
 		tileset = std::make_unique<Bitmap>(256, 32);
 		const Pixel colours[] = {Red, Green, Blue};
 		for (int i = 0; i < 3; ++i)
-			tileset->fillRect(IntRect{32 * i, 0, 32, 32}, Vec4{colours[i].r / 255.f, colours[i].g / 255.f,
-			                                                      colours[i].b / 255.f, 1});
+			tileset->fillRect(IntRect{32 * i, 0, 32, 32},
+			                  Vec4{colours[i].r / 255.f, colours[i].g / 255.f, colours[i].b / 255.f, 1});
 		fill(map, RedTile);
 		priorities.set(1, GreenTile, 0, 0);
 		priorities.set(1, BlueTile, 0, 0);

@@ -3,8 +3,8 @@
 #include "SceneFixture.h"
 
 #include "core/base/Exception.h"
-#include "render/value/Color.h"
 #include "render/gl/GLStateCache.h"
+#include "render/value/Color.h"
 #include "render/value/Rect.h"
 #include "render/value/Tone.h"
 #include "scene/Sprite.h"

@@ -34,7 +34,10 @@ bool near(const Pixel &a, const Pixel &b, int tolerance = 2)
 	return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
 }
 
-Pixel scaled(const Pixel &p, float f) { return Pixel{int(p.r * f + 0.5f), int(p.g * f + 0.5f), int(p.b * f + 0.5f), 255}; }
+Pixel scaled(const Pixel &p, float f)
+{
+	return Pixel{int(p.r * f + 0.5f), int(p.g * f + 0.5f), int(p.b * f + 0.5f), 255};
+}
 
 class WindowDraw : public SceneFixture
 {
@@ -48,13 +51,13 @@ protected:
 			IntRect r;
 			Pixel c;
 		} regions[] = {
-		    {{0, 0, 64, 128}, BackLeft},      {{64, 0, 64, 128}, BackRight},    {{144, 0, 32, 16}, TopSide},
-		    {{144, 48, 32, 16}, BottomSide},  {{128, 16, 16, 32}, LeftSide},    {{176, 16, 16, 32}, RightSide},
-		    {{128, 0, 16, 16}, TopLeft},      {{176, 0, 16, 16}, TopRight},     {{128, 48, 16, 16}, BottomLeft},
-		    {{176, 48, 16, 16}, BottomRight}, {{144, 24, 8, 16}, LeftArrow},    {{168, 24, 8, 16}, RightArrow},
-		    {{152, 16, 16, 8}, UpArrow},      {{152, 40, 16, 8}, DownArrow},    {{128, 64, 32, 32}, Cursor},
-		    {{160, 64, 16, 16}, PauseFrame[0]}, {{176, 64, 16, 16}, PauseFrame[1]},
-		    {{160, 80, 16, 16}, PauseFrame[2]}, {{176, 80, 16, 16}, PauseFrame[3]},
+		    {{0, 0, 64, 128}, BackLeft},        {{64, 0, 64, 128}, BackRight},      {{144, 0, 32, 16}, TopSide},
+		    {{144, 48, 32, 16}, BottomSide},    {{128, 16, 16, 32}, LeftSide},      {{176, 16, 16, 32}, RightSide},
+		    {{128, 0, 16, 16}, TopLeft},        {{176, 0, 16, 16}, TopRight},       {{128, 48, 16, 16}, BottomLeft},
+		    {{176, 48, 16, 16}, BottomRight},   {{144, 24, 8, 16}, LeftArrow},      {{168, 24, 8, 16}, RightArrow},
+		    {{152, 16, 16, 8}, UpArrow},        {{152, 40, 16, 8}, DownArrow},      {{128, 64, 32, 32}, Cursor},
+		    {{160, 64, 16, 16}, PauseFrame[0]}, {{176, 64, 16, 16}, PauseFrame[1]}, {{160, 80, 16, 16}, PauseFrame[2]},
+		    {{176, 80, 16, 16}, PauseFrame[3]},
 		};
 		for (const Region &g : regions)
 			skin->fillRect(g.r, v4(g.c));
@@ -88,10 +91,17 @@ TEST_F(WindowDraw, EveryPieceOfTheSkinLandsInItsPlace)
 		int x, y;
 		Pixel expected;
 	} cases[] = {
-	    {"top-left", 3, 3, TopLeft},      {"top-right", 156, 3, TopRight}, {"bottom-left", 3, 60, BottomLeft},
-	    {"bottom-right", 156, 60, BottomRight}, {"top", 60, 5, TopSide},   {"bottom", 60, 58, BottomSide},
-	    {"left", 5, 30, LeftSide},        {"right", 154, 30, RightSide},   {"back left", 30, 30, BackLeft},
-	    {"back right", 130, 30, BackRight}, {"outside", 170, 30, Black},
+	    {"top-left", 3, 3, TopLeft},
+	    {"top-right", 156, 3, TopRight},
+	    {"bottom-left", 3, 60, BottomLeft},
+	    {"bottom-right", 156, 60, BottomRight},
+	    {"top", 60, 5, TopSide},
+	    {"bottom", 60, 58, BottomSide},
+	    {"left", 5, 30, LeftSide},
+	    {"right", 154, 30, RightSide},
+	    {"back left", 30, 30, BackLeft},
+	    {"back right", 130, 30, BackRight},
+	    {"outside", 170, 30, Black},
 	};
 	for (const Case &c : cases)
 		EXPECT_TRUE(near(local(c.x, c.y), c.expected)) << c.what << ": " << local(c.x, c.y);

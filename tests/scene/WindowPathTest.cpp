@@ -2,12 +2,12 @@
 // the two paths must give the same pixels, and Graphics must pick the window only when nothing
 // in the frame needs the image back.
 #include "render/bitmap/Bitmap.h"
-#include "render/value/Color.h"
-#include "render/shader/CustomShader.h"
 #include "render/frame/Graphics.h"
 #include "render/screen/ScreenScene.h"
-#include "render/value/Tone.h"
+#include "render/shader/CustomShader.h"
+#include "render/value/Color.h"
 #include "render/value/Rect.h"
+#include "render/value/Tone.h"
 #include "scene/Geometry.h"
 #include "scene/Plane.h"
 #include "scene/Sprite.h"

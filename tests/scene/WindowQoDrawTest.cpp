@@ -42,13 +42,27 @@ protected:
 			IntRect r;
 			Pixel c;
 		} regions[] = {
-		    {{0, 0, 64, 64}, Layer},          {{0, 64, 8, 8}, PatternBlock},   {{80, 0, 32, 16}, TopSide},
-		    {{80, 48, 32, 16}, BottomSide},   {{64, 16, 16, 32}, LeftSide},    {{112, 16, 16, 32}, RightSide},
-		    {{64, 0, 16, 16}, TopLeft},       {{112, 0, 16, 16}, TopRight},    {{64, 48, 16, 16}, BottomLeft},
-		    {{112, 48, 16, 16}, BottomRight}, {{80, 24, 8, 16}, LeftArrow},    {{104, 24, 8, 16}, RightArrow},
-		    {{88, 40, 16, 8}, DownArrow},     {{64, 64, 32, 32}, CursorCorner}, {{68, 64, 24, 32}, CursorEdge},
-		    {{64, 68, 32, 24}, CursorEdge},   {{68, 68, 24, 24}, CursorMiddle}, {{96, 64, 16, 16}, PauseFrame[0]},
-		    {{112, 64, 16, 16}, PauseFrame[1]}, {{96, 80, 16, 16}, PauseFrame[2]}, {{112, 80, 16, 16}, PauseFrame[3]},
+		    {{0, 0, 64, 64}, Layer},
+		    {{0, 64, 8, 8}, PatternBlock},
+		    {{80, 0, 32, 16}, TopSide},
+		    {{80, 48, 32, 16}, BottomSide},
+		    {{64, 16, 16, 32}, LeftSide},
+		    {{112, 16, 16, 32}, RightSide},
+		    {{64, 0, 16, 16}, TopLeft},
+		    {{112, 0, 16, 16}, TopRight},
+		    {{64, 48, 16, 16}, BottomLeft},
+		    {{112, 48, 16, 16}, BottomRight},
+		    {{80, 24, 8, 16}, LeftArrow},
+		    {{104, 24, 8, 16}, RightArrow},
+		    {{88, 40, 16, 8}, DownArrow},
+		    {{64, 64, 32, 32}, CursorCorner},
+		    {{68, 64, 24, 32}, CursorEdge},
+		    {{64, 68, 32, 24}, CursorEdge},
+		    {{68, 68, 24, 24}, CursorMiddle},
+		    {{96, 64, 16, 16}, PauseFrame[0]},
+		    {{112, 64, 16, 16}, PauseFrame[1]},
+		    {{96, 80, 16, 16}, PauseFrame[2]},
+		    {{112, 80, 16, 16}, PauseFrame[3]},
 		};
 		for (const Region &g : regions)
 			skin->fillRect(g.r, v4(g.c));
@@ -90,10 +104,17 @@ TEST_F(WindowQoDraw2, FrameLayerAndPatternLandInPlace)
 		int x, y;
 		Pixel expected;
 	} cases[] = {
-	    {"top-left", 3, 3, TopLeft},         {"top-right", 156, 3, TopRight},  {"bottom-left", 3, 92, BottomLeft},
-	    {"bottom-right", 156, 92, BottomRight}, {"top", 60, 5, TopSide},       {"bottom", 60, 90, BottomSide},
-	    {"left", 5, 40, LeftSide},           {"right", 154, 40, RightSide},    {"layer", 40, 40, Layer},
-	    {"pattern", 70, 70, PatternBlock},   {"outside", 170, 40, Black},
+	    {"top-left", 3, 3, TopLeft},
+	    {"top-right", 156, 3, TopRight},
+	    {"bottom-left", 3, 92, BottomLeft},
+	    {"bottom-right", 156, 92, BottomRight},
+	    {"top", 60, 5, TopSide},
+	    {"bottom", 60, 90, BottomSide},
+	    {"left", 5, 40, LeftSide},
+	    {"right", 154, 40, RightSide},
+	    {"layer", 40, 40, Layer},
+	    {"pattern", 70, 70, PatternBlock},
+	    {"outside", 170, 40, Black},
 	};
 	for (const Case &c : cases)
 		EXPECT_TRUE(near(local(c.x, c.y), c.expected)) << c.what << ": " << local(c.x, c.y);

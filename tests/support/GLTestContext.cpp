@@ -1,7 +1,7 @@
 #include "support/GLTestContext.h"
 
-#include "core/base/Exception.h"
 #include "core/ResidentLibraries.h"
+#include "core/base/Exception.h"
 #include "render/gl/GLFunctions.h"
 
 #include <cstdlib>
@@ -13,31 +13,38 @@ GLTestContext::GLTestContext(Profile profile, int width, int height)
 	// driver kept resident reads it only at the first context of the process. A value already
 	// given wins.
 	setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 0);
-	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+	if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+	{
 		err = SDL_GetError();
 		return;
 	}
 	SDL_GL_ResetAttributes();
-	if (profile == ES2) {
+	if (profile == ES2)
+	{
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
 		SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
 	}
 	SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
 	window = SDL_CreateWindow("test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-	if (!window) {
+	if (!window)
+	{
 		err = SDL_GetError();
 		return;
 	}
 	context = SDL_GL_CreateContext(window);
-	if (!context) {
+	if (!context)
+	{
 		err = SDL_GetError();
 		return;
 	}
 	keepLoadedLibrariesResident();
-	try {
+	try
+	{
 		loadGlFunctions();
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		static char msg[512];
 		SDL_strlcpy(msg, e.message(), sizeof(msg));
 		err = msg;

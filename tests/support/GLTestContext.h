@@ -8,7 +8,11 @@
 class GLTestContext
 {
 public:
-	enum Profile { Desktop, ES2 };
+	enum Profile
+	{
+		Desktop,
+		ES2
+	};
 	explicit GLTestContext(Profile profile = Desktop, int width = 64, int height = 64);
 	~GLTestContext();
 

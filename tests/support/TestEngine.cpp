@@ -3,21 +3,23 @@
 #include "core/base/Exception.h"
 #include "render/gl/QuadIndexBuffer.h"
 
-TestEngine::TestEngine(const Options &options)
-    : context(options.profile, options.screenSize.x, options.screenSize.y)
+TestEngine::TestEngine(const Options &options) : context(options.profile, options.screenSize.x, options.screenSize.y)
 {
-	if (!context.ok()) {
+	if (!context.ok())
+	{
 		why = context.error();
 		return;
 	}
 	if (!options.framebufferBlit)
 		gl.BlitFramebuffer = nullptr;
-	if (!options.vertexArrays) {
+	if (!options.vertexArrays)
+	{
 		gl.GenVertexArrays = nullptr;
 		gl.DeleteVertexArrays = nullptr;
 		gl.BindVertexArray = nullptr;
 	}
-	try {
+	try
+	{
 		QuadIndexBuffer::createShared();
 		glState = std::make_unique<GLStateCache>(options.screenSize);
 		state.parts.glState = glState.get();
@@ -29,7 +31,9 @@ TestEngine::TestEngine(const Options &options)
 		globalQuad = std::make_unique<Quad>();
 		state.parts.globalQuad = globalQuad.get();
 		made = true;
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		why = e.message();
 	}
 }

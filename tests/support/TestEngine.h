@@ -4,10 +4,10 @@
 // EngineState published as g_state. Parts without GL (file system, graphics, input) stay null;
 // a test that needs one points `state.parts` at its own.
 #include "core/EngineState.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/Quad.h"
+#include "render/gl/GLStateCache.h"
 #include "render/gl/TargetPool.h"
+#include "render/shader/BuiltinShaders.h"
 #include "support/GLTestContext.h"
 
 #include <memory>

@@ -13,7 +13,8 @@ bool makeWebm(const WebmClip &clip, const std::string &path)
 	                  ":d=" + std::to_string(clip.seconds);
 	if (clip.sound)
 		cmd += " -f lavfi -i sine=frequency=440:sample_rate=44100:duration=" + std::to_string(clip.seconds);
-	cmd += " -vf \"format=yuv420p,geq=lum='if(lt(X,W/2),16+8*N," + std::to_string(ClipRightLuma) + ")':cb=" + std::to_string(ClipCb) + ":cr=" + std::to_string(ClipCr) +
+	cmd += " -vf \"format=yuv420p,geq=lum='if(lt(X,W/2),16+8*N," + std::to_string(ClipRightLuma) +
+	       ")':cb=" + std::to_string(ClipCb) + ":cr=" + std::to_string(ClipCr) +
 	       ",scale=" + std::to_string(clip.width) + ":" + std::to_string(clip.height) + ",format=" + clip.pixelFormat +
 	       "\"";
 	cmd += std::string(" -c:v ") + clip.codec + " -b:v 2M -g 1000";

@@ -61,9 +61,11 @@ public:
 	std::vector<Page> allPages()
 	{
 		std::vector<Page> pages;
-		while (have(4)) {
+		while (have(4))
+		{
 			const void *found = memmem(window.data() + at, window.size() - at, "OggS", 4);
-			if (!found) {
+			if (!found)
+			{
 				at = std::max(at, window.size() - 3);
 				continue;
 			}
@@ -80,7 +82,8 @@ private:
 	// Whether `count` bytes from `at` are in the window, reading on as needed.
 	bool have(size_t count)
 	{
-		while (window.size() < at + count && !ended) {
+		while (window.size() < at + count && !ended)
+		{
 			window.erase(window.begin(), window.begin() + static_cast<ptrdiff_t>(at));
 			base += static_cast<int64_t>(at);
 			at = 0;
@@ -108,7 +111,8 @@ private:
 		const size_t headerLength = HeaderBytes + segments;
 		if (!have(headerLength + body))
 			return false;
-		ogg_page og{header, static_cast<long>(headerLength), window.data() + at + headerLength, static_cast<long>(body)};
+		ogg_page og{header, static_cast<long>(headerLength), window.data() + at + headerLength,
+		            static_cast<long>(body)};
 		const uint32_t stored = getLE32(header + 22);
 		ogg_page_checksum_set(&og);
 		if (getLE32(header + 22) != stored)
@@ -130,7 +134,8 @@ std::vector<Page> forwardChain(const std::vector<Page> &pages)
 {
 	std::vector<Page> chain;
 	int64_t next = 0;
-	for (const Page &page : pages) {
+	for (const Page &page : pages)
+	{
 		if (page.offset < next)
 			continue;
 		chain.push_back(page);
@@ -196,11 +201,11 @@ bool opensAlone(SDL_RWops *stream, int64_t begin, int64_t end)
 bool linksOpenAlone(SDL_RWops *stream, const std::vector<Page> &pages, const std::vector<Page> &chain)
 {
 	const Sint64 size = SDL_RWsize(stream);
-	if (chain.size() != pages.size() || chain.front().offset != 0 ||
-	    chain.back().offset + chain.back().length != size)
+	if (chain.size() != pages.size() || chain.front().offset != 0 || chain.back().offset + chain.back().length != size)
 		return false;
 	auto link = chain.begin();
-	while (link != chain.end()) {
+	while (link != chain.end())
+	{
 		auto next = link + 1;
 		while (next != chain.end() && !(next->bos && !(next - 1)->bos))
 			++next;

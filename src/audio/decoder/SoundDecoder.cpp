@@ -73,7 +73,8 @@ struct SndfileReader : Reader
 	bool open(SDL_RWops *stream, const char *extension)
 	{
 		SF_INFO info;
-		for (int format : {0, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III}) {
+		for (int format : {0, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III})
+		{
 			if (format && !hintsMpeg(extension))
 				break;
 			SDL_RWseek(stream, 0, RW_SEEK_SET);
@@ -83,7 +84,8 @@ struct SndfileReader : Reader
 			if (file)
 				break;
 		}
-		if (!file) {
+		if (!file)
+		{
 			lastError = sf_strerror(nullptr);
 			return false;
 		}
@@ -101,11 +103,13 @@ struct SndfileReader : Reader
 		const size_t n = static_cast<size_t>(channels);
 		floats.resize(count * n);
 		const sf_count_t got = sf_readf_float(file, floats.data(), static_cast<sf_count_t>(count));
-		if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR) {
+		if (got < 0 || sf_error(file) != SF_ERR_NO_ERROR)
+		{
 			lastError = sf_strerror(file);
 			return -1;
 		}
-		for (size_t i = 0; i < static_cast<size_t>(got) * n; ++i) {
+		for (size_t i = 0; i < static_cast<size_t>(got) * n; ++i)
+		{
 			const float v = floats[i] * 32768.0f;
 			out[i] = static_cast<int16_t>(v >= 32767.0f ? 32767 : v <= -32768.0f ? -32768 : std::lrint(v));
 		}
@@ -114,7 +118,8 @@ struct SndfileReader : Reader
 
 	bool seekFrame(int64_t frame) override
 	{
-		if (sf_seek(file, frame, SEEK_SET) < 0) {
+		if (sf_seek(file, frame, SEEK_SET) < 0)
+		{
 			lastError = sf_strerror(file);
 			return false;
 		}
@@ -141,13 +146,15 @@ struct VorbisReader : Reader
 
 	bool open(SDL_RWops *stream)
 	{
-		if (openOggVorbis(stream, &file) != 0) {
+		if (openOggVorbis(stream, &file) != 0)
+		{
 			lastError = "Vorbisfile: Cannot read ogg file";
 			return false;
 		}
 		opened = true;
 		const vorbis_info *info = ov_info(&file, -1);
-		if (!info) {
+		if (!info)
+		{
 			lastError = "Vorbisfile: Cannot read ogg file";
 			return false;
 		}
@@ -163,14 +170,16 @@ struct VorbisReader : Reader
 		const size_t frameBytes = static_cast<size_t>(channels) * 2;
 		size_t done = 0;
 		int holes = 0;
-		while (done < count) {
+		while (done < count)
+		{
 			int section = 0;
 			const size_t want = std::min<size_t>((count - done) * frameBytes, 1 << 16);
 			const long n = ov_read(&file, reinterpret_cast<char *>(out) + done * frameBytes, static_cast<int>(want),
 			                       bigEndianOutput, 2, 1, &section);
 			if (n == OV_HOLE && ++holes <= 64)
 				continue; // a gap in damaged data: what follows still plays
-			if (n < 0) {
+			if (n < 0)
+			{
 				lastError = "Vorbisfile: Cannot decode ogg data";
 				return -1;
 			}
@@ -183,7 +192,8 @@ struct VorbisReader : Reader
 
 	bool seekFrame(int64_t frame) override
 	{
-		if (ov_pcm_seek(&file, frame) != 0) {
+		if (ov_pcm_seek(&file, frame) != 0)
+		{
 			lastError = "Vorbisfile: Cannot seek";
 			return false;
 		}
@@ -203,7 +213,8 @@ struct SoundSamplePrivate
 
 std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *extension, uint32_t bufferSize)
 {
-	if (!stream) {
+	if (!stream)
+	{
 		lastError = "no stream to read";
 		return nullptr;
 	}
@@ -211,20 +222,25 @@ std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *ex
 	SDL_RWread(stream, magic, 1, sizeof(magic));
 	std::unique_ptr<Reader> reader;
 	bool opened;
-	if (std::memcmp(magic, "OggS", 4) == 0) {
+	if (std::memcmp(magic, "OggS", 4) == 0)
+	{
 		auto vorbis = std::make_unique<VorbisReader>();
 		opened = vorbis->open(stream);
 		reader = std::move(vorbis);
-	} else {
+	}
+	else
+	{
 		auto sndfile = std::make_unique<SndfileReader>();
 		opened = sndfile->open(stream, extension);
 		reader = std::move(sndfile);
 	}
-	if (opened && (reader->channels <= 0 || reader->rate <= 0)) {
+	if (opened && (reader->channels <= 0 || reader->rate <= 0))
+	{
 		lastError = "the sound has no channels or no sample rate";
 		opened = false;
 	}
-	if (!opened) {
+	if (!opened)
+	{
 		reader.reset();
 		SDL_RWclose(stream);
 		return nullptr;
@@ -251,7 +267,8 @@ uint32_t SoundSample::decode()
 	p->buffer.resize(p->bufferFrames * channels);
 	p->flags = 0;
 	const int64_t got = p->reader->read(p->buffer.data(), p->bufferFrames);
-	if (got < 0) {
+	if (got < 0)
+	{
 		p->flags = Error;
 		return 0;
 	}
@@ -268,16 +285,19 @@ uint32_t SoundSample::decodeAll()
 	p->buffer.clear();
 	p->flags = 0;
 	uint64_t frames = 0;
-	for (;;) {
+	for (;;)
+	{
 		p->buffer.resize((static_cast<size_t>(frames) + chunkFrames) * channels);
 		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, chunkFrames);
-		if (got < 0) {
+		if (got < 0)
+		{
 			p->flags = Error;
 			p->buffer.clear();
 			return 0;
 		}
 		frames += static_cast<uint64_t>(got);
-		if (frames > limitFrames) {
+		if (frames > limitFrames)
+		{
 			lastError = "the decoded sound is too large";
 			p->flags = Error;
 			p->buffer.clear();
@@ -316,7 +336,8 @@ bool initSoundDecoder()
 {
 	// libsndfile keeps no global state; asking for its version proves the library is usable.
 	const char *version = sf_version_string();
-	if (!version) {
+	if (!version)
+	{
 		lastError = "the sound decoder library is not usable";
 		return false;
 	}

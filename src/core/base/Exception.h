@@ -5,13 +5,13 @@ struct Exception
 {
 	enum Kind
 	{
-		ZEPHError = 0,  // general
-		FileNotFound,   // 1
-		IOError,        // 2
-		TypeError,      // 3
-		ArgumentError,  // 4
-		PHYSFSError,    // 5: file-system library
-		SDLError,       // 6: SDL and its companion libraries
+		ZEPHError = 0, // general
+		FileNotFound,  // 1
+		IOError,       // 2
+		TypeError,     // 3
+		ArgumentError, // 4
+		PHYSFSError,   // 5: file-system library
+		SDLError,      // 6: SDL and its companion libraries
 	};
 
 	Kind kind;

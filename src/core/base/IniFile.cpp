@@ -39,7 +39,8 @@ bool IniFile::parse(std::istream &in)
 	std::string section;
 	std::string line;
 	bool first = true;
-	while (std::getline(in, line)) {
+	while (std::getline(in, line))
+	{
 		// Files saved by Windows editors often begin with a UTF-8 byte-order mark.
 		if (first && line.compare(0, 3, "\xEF\xBB\xBF") == 0)
 			line.erase(0, 3);
@@ -48,7 +49,8 @@ bool IniFile::parse(std::istream &in)
 		if (line.empty() || line[0] == '#')
 			continue;
 
-		if (line[0] == '[') {
+		if (line[0] == '[')
+		{
 			// A CRLF file must not leave the CR in a section name that lacks its ']'.
 			dropTrailingCR(line);
 			const size_t close = line.rfind(']');

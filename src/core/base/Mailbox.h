@@ -40,6 +40,6 @@ public:
 
 private:
 	std::mutex mutex;
-	std::atomic<bool> changed {false};
-	T value {};
+	std::atomic<bool> changed{false};
+	T value{};
 };

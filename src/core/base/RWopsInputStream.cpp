@@ -9,7 +9,8 @@ namespace
 
 SDL_RWops *openFile(const char *path, const char *mode)
 {
-	if (FILE *f = fopen(path, mode)) {
+	if (FILE *f = fopen(path, mode))
+	{
 		if (SDL_RWops *ops = SDL_RWFromFP(f, SDL_TRUE))
 			return ops;
 		fclose(f);
@@ -41,7 +42,8 @@ SDLRWBuf::int_type SDLRWBuf::underflow()
 	// Keep up to PutBack bytes of the previous fill in front of the new data.
 	char *start = buffer;
 	const size_t kept = std::min<size_t>(PutBack, size_t(gptr() - eback()));
-	if (kept > 0) {
+	if (kept > 0)
+	{
 		memmove(buffer, gptr() - kept, kept);
 		start = buffer + kept;
 	}

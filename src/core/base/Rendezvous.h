@@ -17,7 +17,7 @@ public:
 	void waitWhileSet();
 
 private:
-	std::atomic<bool> flag {false};
+	std::atomic<bool> flag{false};
 	std::mutex mutex;
 	std::condition_variable cond;
 };

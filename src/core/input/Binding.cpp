@@ -22,8 +22,8 @@ bool KbBinding::isPressed(const RawInputState &raw) const
 
 bool KbBinding::canRepeat() const
 {
-	return (scancode >= 4 && scancode <= 39)     // letters and digits
-	       || (scancode >= 58 && scancode <= 69) // F1-F12
+	return (scancode >= 4 && scancode <= 39)      // letters and digits
+	       || (scancode >= 58 && scancode <= 69)  // F1-F12
 	       || (scancode >= 79 && scancode <= 82); // arrows
 }
 

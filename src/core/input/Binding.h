@@ -52,7 +52,9 @@ public:
 class JsAxisBinding final : public Binding
 {
 public:
-	JsAxisBinding(int32_t target, uint8_t axis, int32_t direction) : Binding(target), axis(axis), direction(direction) {}
+	JsAxisBinding(int32_t target, uint8_t axis, int32_t direction) : Binding(target), axis(axis), direction(direction)
+	{
+	}
 
 	// Pressed when the axis is pushed past half way in the binding's direction.
 	bool isPressed(const RawInputState &raw) const override;

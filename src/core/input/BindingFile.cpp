@@ -49,19 +49,14 @@ bool isValidBindingRecord(const BindingRecord &record)
 	switch (record.kind)
 	{
 	case BindingRecord::None:
-	case BindingRecord::JoyButton:
-		return true;
-	case BindingRecord::Key:
-		return record.scancode() >= 0 && record.scancode() <= 511;
-	case BindingRecord::JoyAxis:
-		return uint32_t(record.direction) <= 1;
-	case BindingRecord::JoyHat:
-	{
+	case BindingRecord::JoyButton: return true;
+	case BindingRecord::Key: return record.scancode() >= 0 && record.scancode() <= 511;
+	case BindingRecord::JoyAxis: return uint32_t(record.direction) <= 1;
+	case BindingRecord::JoyHat: {
 		const uint8_t position = record.hatPosition();
 		return position == 1 || position == 2 || position == 4 || position == 8;
 	}
-	default:
-		return false;
+	default: return false;
 	}
 }
 

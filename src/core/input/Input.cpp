@@ -1,12 +1,12 @@
 #include "core/input/Input.h"
 
-#include "core/input/Binding.h"
 #include "core/EngineState.h"
 #include "core/EventPump.h"
+#include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
+#include "core/input/Binding.h"
 #include "core/input/RawInputState.h"
-#include "core/ThreadBridge.h"
 
 #include <SDL.h>
 
@@ -30,7 +30,7 @@ struct ButtonState
 // Button code -> slot of the state arrays. Codes without a slot use slot 0.
 constexpr std::array<uint8_t, HighestCode + 1> makeSlotTable()
 {
-	std::array<uint8_t, HighestCode + 1> table {};
+	std::array<uint8_t, HighestCode + 1> table{};
 	const int codes[] = {2, 4, 6, 8, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 25, 26, 27, 28, 29, 38, 39, 40};
 	uint8_t slot = 1;
 	for (int code : codes)
@@ -111,12 +111,12 @@ struct InputPrivate
 	std::vector<JsButtonBinding> buttonBindings;
 	std::vector<const Binding *> allBindings;
 
-	ButtonState states[2][SlotCount] {};
+	ButtonState states[2][SlotCount]{};
 	ButtonState *current = states[0];
 	ButtonState *previous = states[1];
 
-	ButtonState keyStates[RawInputState::KeyCount] {};
-	uint32_t keyRepeatCounters[RawInputState::KeyCount] {};
+	ButtonState keyStates[RawInputState::KeyCount]{};
+	uint32_t keyRepeatCounters[RawInputState::KeyCount]{};
 
 	int repeatingButton = 0;
 	unsigned repeatCount = 0;
@@ -133,7 +133,7 @@ struct InputPrivate
 	// Lists taken from the key-binding mailbox; kept so that its storage is reused.
 	std::vector<BindingRecord> incoming;
 
-	MouseButtonState mouse[MouseButtons] {};
+	MouseButtonState mouse[MouseButtons]{};
 	bool mouseMoved = false;
 	int lastMouseX = 0;
 	int lastMouseY = 0;
@@ -314,7 +314,7 @@ struct InputPrivate
 	void updateButtons()
 	{
 		std::swap(current, previous);
-		std::fill(current, current + SlotCount, ButtonState {});
+		std::fill(current, current + SlotCount, ButtonState{});
 
 		repeatCandidate = 0;
 		for (const Binding *binding : allBindings)
@@ -460,7 +460,7 @@ int Input::getTextLength() const
 void Input::setTextInput(bool start, int x, int y, int width, int height)
 {
 	if (EventPump *pump = p->eventPump())
-		pump->requestTextInput(start, SDL_Rect {x, y, width, height});
+		pump->requestTextInput(start, SDL_Rect{x, y, width, height});
 }
 
 void Input::updateMouse()

@@ -62,7 +62,6 @@ public:
 	// settings window replaces them again.
 	void setKeysFromFlag(int code, const std::vector<int> &scancodes);
 
-
 	// Text input. The typed text and the composition are shared with the main thread: hold a
 	// TextLock around text()/clearText() and the composition reads.
 	class TextLock

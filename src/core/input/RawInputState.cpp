@@ -117,15 +117,9 @@ bool RawInputState::key(int scancode) const
 	return inRange(scancode, KeyCount) && keyStates[scancode].load(relaxed) != 0;
 }
 
-int32_t RawInputState::joyAxis(int axis) const
-{
-	return inRange(axis, JoyAxisCount) ? joyAxes[axis].load(relaxed) : 0;
-}
+int32_t RawInputState::joyAxis(int axis) const { return inRange(axis, JoyAxisCount) ? joyAxes[axis].load(relaxed) : 0; }
 
-uint8_t RawInputState::joyHat(int hat) const
-{
-	return inRange(hat, JoyHatCount) ? joyHats[hat].load(relaxed) : 0;
-}
+uint8_t RawInputState::joyHat(int hat) const { return inRange(hat, JoyHatCount) ? joyHats[hat].load(relaxed) : 0; }
 
 bool RawInputState::joyButton(int button) const
 {

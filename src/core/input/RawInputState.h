@@ -13,10 +13,10 @@
 class RawInputState
 {
 public:
-	static constexpr int KeyCount = 512;       // by SDL scancode
-	static constexpr int JoyAxisCount = 256;   // by axis index
-	static constexpr int JoyHatCount = 256;    // by hat index
-	static constexpr int JoyButtonCount = 256; // by button index
+	static constexpr int KeyCount = 512;        // by SDL scancode
+	static constexpr int JoyAxisCount = 256;    // by axis index
+	static constexpr int JoyHatCount = 256;     // by hat index
+	static constexpr int JoyButtonCount = 256;  // by button index
 	static constexpr int MouseButtonCount = 32; // by SDL button number (1 left, 2 middle, 3 right)
 
 	// The instance the event loop and the engine's Input share.
@@ -63,14 +63,14 @@ public:
 	int32_t mouseWheel() const { return mouseWheel_.load(std::memory_order_relaxed); }
 
 private:
-	std::atomic<uint8_t> keyStates[KeyCount] {};
-	std::atomic<int32_t> lastScancode_ {0};
-	std::atomic<int32_t> joyAxes[JoyAxisCount] {};
-	std::atomic<uint8_t> joyHats[JoyHatCount] {};
-	std::atomic<uint8_t> joyButtons[JoyButtonCount] {};
-	std::atomic<int32_t> mouseX_ {0};
-	std::atomic<int32_t> mouseY_ {0};
-	std::atomic<uint8_t> mouseButtons[MouseButtonCount] {};
-	std::atomic<int32_t> mouseClicks_[MouseButtonCount] {};
-	std::atomic<int32_t> mouseWheel_ {0};
+	std::atomic<uint8_t> keyStates[KeyCount]{};
+	std::atomic<int32_t> lastScancode_{0};
+	std::atomic<int32_t> joyAxes[JoyAxisCount]{};
+	std::atomic<uint8_t> joyHats[JoyHatCount]{};
+	std::atomic<uint8_t> joyButtons[JoyButtonCount]{};
+	std::atomic<int32_t> mouseX_{0};
+	std::atomic<int32_t> mouseY_{0};
+	std::atomic<uint8_t> mouseButtons[MouseButtonCount]{};
+	std::atomic<int32_t> mouseClicks_[MouseButtonCount]{};
+	std::atomic<int32_t> mouseWheel_{0};
 };

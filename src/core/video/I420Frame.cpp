@@ -31,7 +31,8 @@ struct SourcePlane
 
 // Fills a destination plane; destination pixel (x, y) takes source pixel (x * num >> den) on
 // each axis, which picks every other sample where the source has full-resolution chroma.
-void fillPlane(const SourcePlane &src, int numX, int numY, uint8_t *dst, int pitch, int width, int height, uint8_t blank)
+void fillPlane(const SourcePlane &src, int numX, int numY, uint8_t *dst, int pitch, int width, int height,
+               uint8_t blank)
 {
 	for (int y = 0; y < height; ++y)
 	{
@@ -78,10 +79,11 @@ size_t I420Frame::bytesFor(int width, int height)
 bool I420Frame::readable(const vpx_image_t &image)
 {
 	const unsigned base = baseFormat(image);
-	const bool known = base == VPX_IMG_FMT_I420 || base == VPX_IMG_FMT_I422 || base == VPX_IMG_FMT_I440 ||
-	                   base == VPX_IMG_FMT_I444;
+	const bool known =
+	    base == VPX_IMG_FMT_I420 || base == VPX_IMG_FMT_I422 || base == VPX_IMG_FMT_I440 || base == VPX_IMG_FMT_I444;
 	const bool wide = image.fmt & VPX_IMG_FMT_HIGHBITDEPTH;
-	const bool depthOk = wide ? image.bit_depth >= 8 && image.bit_depth <= 16 : image.bit_depth == 8 || image.bit_depth == 0;
+	const bool depthOk =
+	    wide ? image.bit_depth >= 8 && image.bit_depth <= 16 : image.bit_depth == 8 || image.bit_depth == 0;
 	return known && depthOk && image.x_chroma_shift <= 1 && image.y_chroma_shift <= 1 && image.planes[0] &&
 	       image.planes[1] && image.planes[2] && image.d_w > 0 && image.d_h > 0;
 }
@@ -109,15 +111,15 @@ bool I420Frame::assign(const vpx_image_t &image)
 	const int shift = wide ? int(image.bit_depth) - 8 : 0;
 	const int w = int(image.d_w), h = int(image.d_h);
 	const int xs = int(image.x_chroma_shift), ys = int(image.y_chroma_shift);
-	const SourcePlane luma {image.planes[VPX_PLANE_Y], image.stride[VPX_PLANE_Y], w, h, wide, shift};
+	const SourcePlane luma{image.planes[VPX_PLANE_Y], image.stride[VPX_PLANE_Y], w, h, wide, shift};
 	fillPlane(luma, 1, 1, const_cast<uint8_t *>(frame.y), frame.yPitch, frame.width, frame.height, 0);
 
 	const int cw = (w + xs) >> xs, ch = (h + ys) >> ys;
 	const int chromaWidth = (frame.width + 1) / 2, chromaHeight = (frame.height + 1) / 2;
 	// A 4:2:0 chroma sample covers two source chroma samples on each axis without subsampling.
 	const int numX = 2 >> xs, numY = 2 >> ys;
-	const SourcePlane u {image.planes[VPX_PLANE_U], image.stride[VPX_PLANE_U], cw, ch, wide, shift};
-	const SourcePlane v {image.planes[VPX_PLANE_V], image.stride[VPX_PLANE_V], cw, ch, wide, shift};
+	const SourcePlane u{image.planes[VPX_PLANE_U], image.stride[VPX_PLANE_U], cw, ch, wide, shift};
+	const SourcePlane v{image.planes[VPX_PLANE_V], image.stride[VPX_PLANE_V], cw, ch, wide, shift};
 	fillPlane(u, numX, numY, const_cast<uint8_t *>(frame.u), frame.uvPitch, chromaWidth, chromaHeight, 128);
 	fillPlane(v, numX, numY, const_cast<uint8_t *>(frame.v), frame.uvPitch, chromaWidth, chromaHeight, 128);
 	return true;

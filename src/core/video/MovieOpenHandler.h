@@ -5,7 +5,7 @@
 
 struct MovieOpenHandler final : FileSystem::OpenHandler
 {
-	SDL_RWops stream {};
+	SDL_RWops stream{};
 	bool opened = false;
 
 	bool acceptFile(SDL_RWops &ops, const char *) override

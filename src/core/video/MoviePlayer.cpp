@@ -2,11 +2,11 @@
 
 #include "core/EngineState.h"
 #include "core/EventPump.h"
+#include "core/SoundProbe.h"
+#include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
 #include "core/video/MovieOpenHandler.h"
-#include "core/SoundProbe.h"
-#include "core/ThreadBridge.h"
 #include "core/video/VideoPlayer.h"
 #include "filesystem/FileSystem.h"
 
@@ -102,7 +102,7 @@ bool MoviePlayer::openAudio()
 		return false;
 	}
 	const uvpx::VideoInfo info = player->videoInfo();
-	SDL_AudioSpec want {}, have {};
+	SDL_AudioSpec want{}, have{};
 	want.freq = info.frequency;
 	want.format = AUDIO_F32LSB;
 	want.channels = Uint8(info.channels);
@@ -144,7 +144,8 @@ bool MoviePlayer::play(bool skippable)
 		SDL_Event e;
 		if (SDL_PollEvent(&e))
 		{
-			const bool quit = e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
+			const bool quit =
+			    e.type == SDL_QUIT || (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE);
 			const bool escape = e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_ESCAPE;
 			if (skippable && (quit || escape))
 				end = true;

@@ -19,8 +19,8 @@ class MoviePlayer
 public:
 	// What the event pump runs for a movie request: opens the game file, plays it, and returns
 	// when it is over or could not be played.
-	static void playFile(ThreadBridge &bridge, const std::string &path, int width, int height,
-	                     const std::string &title, bool skippable);
+	static void playFile(ThreadBridge &bridge, const std::string &path, int width, int height, const std::string &title,
+	                     bool skippable);
 
 	explicit MoviePlayer(const GameConfig &config);
 	~MoviePlayer();

@@ -42,7 +42,10 @@ constexpr double MaxFrameGap = 60;
 
 const char *codecName(VideoCodec codec) { return codec == VideoCodec::VP9 ? "VP9" : "VP8"; }
 
-vpx_codec_iface_t *decoderFor(VideoCodec codec) { return codec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx(); }
+vpx_codec_iface_t *decoderFor(VideoCodec codec)
+{
+	return codec == VideoCodec::VP9 ? vpx_codec_vp9_dx() : vpx_codec_vp8_dx();
+}
 
 } // namespace
 
@@ -54,7 +57,7 @@ struct VideoPlayer::Private
 	StreamInfo stream_;
 	VideoInfo info;
 	bool loaded = false;
-	vpx_codec_ctx_t codec {};
+	vpx_codec_ctx_t codec{};
 	bool codecOpen = false;
 
 	AudioCallback onAudio = nullptr;
@@ -203,9 +206,10 @@ struct VideoPlayer::Private
 
 	bool declaredSizeMatches(const Packet &packet, double time, std::string &failure) const
 	{
-		vpx_codec_stream_info_t declared {};
+		vpx_codec_stream_info_t declared{};
 		declared.sz = sizeof(declared);
-		if (vpx_codec_peek_stream_info(decoderFor(stream_.videoCodec), packet.data, unsigned(packet.size), &declared) != VPX_CODEC_OK)
+		if (vpx_codec_peek_stream_info(decoderFor(stream_.videoCodec), packet.data, unsigned(packet.size), &declared) !=
+		    VPX_CODEC_OK)
 			return true; // the decoder gives the reason
 		if (declared.w == 0 && declared.h == 0)
 			return true; // no size in this frame's header
@@ -220,7 +224,8 @@ struct VideoPlayer::Private
 		{
 			const char *detail = vpx_codec_error_detail(&codec);
 			failure = std::string(codecName(stream_.videoCodec)) + " frame at " + std::to_string(time) +
-			          " s does not decode: " + vpx_codec_error(&codec) + (detail ? std::string(" (") + detail + ")" : "");
+			          " s does not decode: " + vpx_codec_error(&codec) +
+			          (detail ? std::string(" (") + detail + ")" : "");
 			return false;
 		}
 		vpx_codec_iter_t iter = nullptr;
@@ -274,10 +279,7 @@ struct VideoPlayer::Private
 	}
 };
 
-VideoPlayer::VideoPlayer(const VideoConfig &config) : p(new Private)
-{
-	p->config = config;
-}
+VideoPlayer::VideoPlayer(const VideoConfig &config) : p(new Private) { p->config = config; }
 
 VideoPlayer::~VideoPlayer() { delete p; }
 
@@ -295,7 +297,7 @@ int VideoPlayer::load(SDL_RWops *stream, int audioTrack, bool)
 		return NotWebM;
 	}
 
-	vpx_codec_dec_cfg_t cfg {};
+	vpx_codec_dec_cfg_t cfg{};
 	cfg.threads = unsigned(std::clamp(p->config.decodeThreadsCount, 1, 16));
 	cfg.w = unsigned(s.width);
 	cfg.h = unsigned(s.height);

@@ -81,7 +81,7 @@ bool VorbisDecoder::init(const uint8_t *setup, size_t size, int channels)
 		return false;
 	for (int i = 0; i < 3; ++i)
 	{
-		ogg_packet op {};
+		ogg_packet op{};
 		op.packet = const_cast<unsigned char *>(packets[i]);
 		op.bytes = long(sizes[i]);
 		op.b_o_s = i == 0;
@@ -105,7 +105,7 @@ void VorbisDecoder::decode(const uint8_t *data, size_t size, std::vector<float> 
 {
 	if (!s->synthesis || size == 0)
 		return;
-	ogg_packet op {};
+	ogg_packet op{};
 	op.packet = const_cast<unsigned char *>(data);
 	op.bytes = long(size);
 	op.packetno = s->packetNo++;

@@ -62,12 +62,9 @@ std::string describe(webm::Status status)
 {
 	switch (status.code)
 	{
-	case webm::Status::kEndOfFile:
-		return "the file is truncated";
-	case PacketTooLarge:
-		return "a frame is too large";
-	default:
-		return "damaged data (code " + std::to_string(status.code) + ")";
+	case webm::Status::kEndOfFile: return "the file is truncated";
+	case PacketTooLarge: return "a frame is too large";
+	default: return "damaged data (code " + std::to_string(status.code) + ")";
 	}
 }
 
@@ -107,7 +104,9 @@ public:
 private:
 	void takeVideo(const webm::TrackEntry &track, const std::string &codec)
 	{
-		const VideoCodec kind = codec == "V_VP8" ? VideoCodec::VP8 : codec == "V_VP9" ? VideoCodec::VP9 : VideoCodec::None;
+		const VideoCodec kind = codec == "V_VP8"   ? VideoCodec::VP8
+		                        : codec == "V_VP9" ? VideoCodec::VP9
+		                                           : VideoCodec::None;
 		const uint64_t w = track.video.value().pixel_width.value();
 		const uint64_t h = track.video.value().pixel_height.value();
 		if (kind == VideoCodec::None || w == 0 || h == 0 || w > uint64_t(WebmDemuxer::MaxSide) ||
@@ -157,7 +156,8 @@ public:
 		return webm::Status(webm::Status::kOkCompleted);
 	}
 
-	webm::Status OnClusterBegin(const webm::ElementMetadata &, const webm::Cluster &cluster, webm::Action *action) override
+	webm::Status OnClusterBegin(const webm::ElementMetadata &, const webm::Cluster &cluster,
+	                            webm::Action *action) override
 	{
 		// Capped so that the sums below stay far inside 64 bits whatever the file claims.
 		clusterTime = int64_t(std::min<uint64_t>(cluster.timecode.value(), uint64_t(1) << 40));
@@ -165,7 +165,8 @@ public:
 		return webm::Status(webm::Status::kOkCompleted);
 	}
 
-	webm::Status OnSimpleBlockBegin(const webm::ElementMetadata &, const webm::SimpleBlock &block, webm::Action *action) override
+	webm::Status OnSimpleBlockBegin(const webm::ElementMetadata &, const webm::SimpleBlock &block,
+	                                webm::Action *action) override
 	{
 		return beginBlock(block, action);
 	}
@@ -175,7 +176,8 @@ public:
 		return beginBlock(block, action);
 	}
 
-	webm::Status OnFrame(const webm::FrameMetadata &metadata, webm::Reader *reader, std::uint64_t *bytesRemaining) override
+	webm::Status OnFrame(const webm::FrameMetadata &metadata, webm::Reader *reader,
+	                     std::uint64_t *bytesRemaining) override
 	{
 		if (!inBlock)
 			return webm::Callback::OnFrame(metadata, reader, bytesRemaining);
@@ -269,7 +271,8 @@ bool WebmDemuxer::readPackets(const std::function<bool(const Packet &)> &sink)
 	if (status.completed_ok() || status.code == StopBySink)
 		return true;
 	// A live recording has no segment size: its file simply ends.
-	if (status.code == webm::Status::kEndOfFile && (callback.segmentEnd == 0 || reader.Position() >= callback.segmentEnd))
+	if (status.code == webm::Status::kEndOfFile &&
+	    (callback.segmentEnd == 0 || reader.Position() >= callback.segmentEnd))
 		return true;
 	error_ = describe(status);
 	return false;

@@ -29,7 +29,7 @@ struct StreamInfo
 	// Seconds; negative when the file has no Duration element.
 	double duration = -1;
 
-	uint64_t audioTrack = 0; // 0: none
+	uint64_t audioTrack = 0;         // 0: none
 	std::vector<uint8_t> audioSetup; // Vorbis headers, Xiph-laced as the file stores them
 	int channels = 0;
 	int frequency = 0;

@@ -37,7 +37,8 @@ inline void xorKeys(KeyLanes &words, const KeyLanes &keys)
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
 __attribute__((target_clones("avx2", "default")))
 #endif
-uint64_t unscrambleBlocks(uint8_t *data, uint64_t length, uint32_t &key)
+uint64_t
+unscrambleBlocks(uint8_t *data, uint64_t length, uint32_t &key)
 {
 	constexpr uint64_t Block = Chains * sizeof(KeyLanes);
 	if (length < Block)

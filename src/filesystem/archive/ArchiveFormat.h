@@ -23,15 +23,9 @@ constexpr uint32_t kArchiveHeaderSize = 8;
 // Longest entry name in bytes; an archive with a longer one is refused.
 constexpr uint32_t kArchiveMaxName = 511;
 
-constexpr uint32_t archiveStep(uint32_t key)
-{
-	return key * kArchiveStepMultiplier + kArchiveStepAddend;
-}
+constexpr uint32_t archiveStep(uint32_t key) { return key * kArchiveStepMultiplier + kArchiveStepAddend; }
 
-constexpr uint32_t archiveTableKey(uint32_t base)
-{
-	return base * kArchiveTableMultiplier + kArchiveTableAddend;
-}
+constexpr uint32_t archiveTableKey(uint32_t base) { return base * kArchiveTableMultiplier + kArchiveTableAddend; }
 
 // Applying the step n times is again an affine map k -> mul*k + add, built by repeated squaring.
 // It lets a seek far into an entry cost a few dozen multiplications instead of one step per word,

@@ -43,18 +43,18 @@ constexpr PHYSFS_Archiver readOnlyArchiver(PHYSFS_ArchiveInfo info, decltype(PHY
                                            decltype(PHYSFS_Archiver::closeArchive) close)
 {
 	// The two write openers (write, append), then remove and mkdir.
-	return PHYSFS_Archiver{0, info, open, enumerate, openRead, refuseWrite, refuseWrite,
-	                       refuseChange, refuseChange, stat, close};
+	return PHYSFS_Archiver{0,           info,         open,         enumerate, openRead, refuseWrite,
+	                       refuseWrite, refuseChange, refuseChange, stat,      close};
 }
 
 // A PHYSFS_Io record of the given operations, allocated as PhysFS expects its callers to.
-template <typename Ops>
-PHYSFS_Io *makeIo(void *opaque)
+template <typename Ops> PHYSFS_Io *makeIo(void *opaque)
 {
 	PHYSFS_Io *io = static_cast<PHYSFS_Io *>(PHYSFS_getAllocator()->Malloc(sizeof(PHYSFS_Io)));
 	if (!io)
 		return nullptr;
-	*io = PHYSFS_Io{0, opaque, Ops::read, nullptr, Ops::seek, Ops::tell, Ops::length, Ops::duplicate, nullptr, Ops::destroy};
+	*io = PHYSFS_Io{0,         opaque,      Ops::read,      nullptr, Ops::seek,
+	                Ops::tell, Ops::length, Ops::duplicate, nullptr, Ops::destroy};
 	return io;
 }
 } // namespace archiveio

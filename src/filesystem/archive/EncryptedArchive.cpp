@@ -140,8 +140,7 @@ bool headerMatches(PHYSFS_Io *io, uint8_t version)
 	return memcmp(header, kArchiveMagic, sizeof kArchiveMagic) == 0 && header[7] == version;
 }
 
-template <uint8_t Version>
-void *openArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
+template <uint8_t Version> void *openArchive(PHYSFS_Io *io, const char *name, int forWrite, int *claimed)
 {
 	if (forWrite)
 	{
@@ -231,9 +230,11 @@ void closeArchive(void *opaque)
 	delete a;
 }
 
-constexpr PHYSFS_Archiver reader(const char *extension, const char *description, void *(*open)(PHYSFS_Io *, const char *, int, int *))
+constexpr PHYSFS_Archiver reader(const char *extension, const char *description,
+                                 void *(*open)(PHYSFS_Io *, const char *, int, int *))
 {
-	return archiveio::readOnlyArchiver({extension, description, "", "", 0}, open, enumerate, openRead, stat, closeArchive);
+	return archiveio::readOnlyArchiver({extension, description, "", "", 0}, open, enumerate, openRead, stat,
+	                                   closeArchive);
 }
 
 const PHYSFS_Archiver readers[EncryptedArchive::ReaderCount] = {

@@ -314,16 +314,10 @@ const KvpEntry *resolve(KvpArchive &a, KvpEntry &e, int depth = 0)
 		return &e;
 	switch (e.link)
 	{
-	case KvpEntry::Link::Resolved:
-		return e.target;
-	case KvpEntry::Link::Broken:
-		PHYSFS_setErrorCode(PHYSFS_ERR_NOT_FOUND);
-		return nullptr;
-	case KvpEntry::Link::Resolving:
-		PHYSFS_setErrorCode(PHYSFS_ERR_SYMLINK_LOOP);
-		return nullptr;
-	case KvpEntry::Link::Unresolved:
-		break;
+	case KvpEntry::Link::Resolved: return e.target;
+	case KvpEntry::Link::Broken: PHYSFS_setErrorCode(PHYSFS_ERR_NOT_FOUND); return nullptr;
+	case KvpEntry::Link::Resolving: PHYSFS_setErrorCode(PHYSFS_ERR_SYMLINK_LOOP); return nullptr;
+	case KvpEntry::Link::Unresolved: break;
 	}
 	if (depth > kMaxLinkDepth || e.size > kMaxLinkLength || !findData(a, e))
 	{
@@ -435,12 +429,8 @@ int stat(void *opaque, const char *path, PHYSFS_Stat *st)
 	st->modtime = dosToUnix(e->dosDate, e->dosTime);
 	switch (e->kind)
 	{
-	case KvpEntry::Kind::Directory:
-		st->filetype = PHYSFS_FILETYPE_DIRECTORY;
-		break;
-	case KvpEntry::Kind::Symlink:
-		st->filetype = PHYSFS_FILETYPE_SYMLINK;
-		break;
+	case KvpEntry::Kind::Directory: st->filetype = PHYSFS_FILETYPE_DIRECTORY; break;
+	case KvpEntry::Kind::Symlink: st->filetype = PHYSFS_FILETYPE_SYMLINK; break;
 	case KvpEntry::Kind::File:
 		st->filetype = PHYSFS_FILETYPE_REGULAR;
 		st->filesize = PHYSFS_sint64(e->size);
@@ -457,7 +447,7 @@ void closeArchive(void *opaque)
 }
 
 const PHYSFS_Archiver reader = archiveio::readOnlyArchiver({"KVP", "PkZip/WinZip/Info-Zip compatible", "", "", 1},
-                                                          openArchive, enumerate, openRead, stat, closeArchive);
+                                                           openArchive, enumerate, openRead, stat, closeArchive);
 } // namespace
 
 const PHYSFS_Archiver &KvpArchive::archiver() { return reader; }

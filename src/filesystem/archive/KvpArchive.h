@@ -15,8 +15,19 @@ constexpr uint32_t kKvpCentralSignature = 0x0316B0AFu;
 
 struct KvpEntry
 {
-	enum class Kind { File, Directory, Symlink };
-	enum class Link { Unresolved, Resolving, Resolved, Broken };
+	enum class Kind
+	{
+		File,
+		Directory,
+		Symlink
+	};
+	enum class Link
+	{
+		Unresolved,
+		Resolving,
+		Resolved,
+		Broken
+	};
 
 	Kind kind = Kind::File;
 	uint64_t localOffset = 0;

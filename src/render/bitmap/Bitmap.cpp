@@ -4,14 +4,14 @@
 #include "core/base/Exception.h"
 #include "core/base/ReplaceFile.h"
 #include "filesystem/ForwardRWops.h"
-#include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/value/Color.h"
 #include "render/bitmap/Font.h"
+#include "render/bitmap/TextRaster.h"
+#include "render/draw/Blit.h"
+#include "render/draw/Quad.h"
 #include "render/gl/GLStateCache.h"
 #include "render/image/ImageLoad.h"
-#include "render/draw/Quad.h"
-#include "render/bitmap/TextRaster.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/value/Color.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -87,8 +87,8 @@ struct BitmapPrivate
 
 	SDL_Surface *newSurface() const
 	{
-		SDL_Surface *s = SDL_CreateRGBSurface(0, target.width, target.height, format->BitsPerPixel,
-		                                      format->Rmask, format->Gmask, format->Bmask, format->Amask);
+		SDL_Surface *s = SDL_CreateRGBSurface(0, target.width, target.height, format->BitsPerPixel, format->Rmask,
+		                                      format->Gmask, format->Bmask, format->Amask);
 		if (!s)
 			throw Exception(Exception::SDLError, "Error creating surface: %s", SDL_GetError());
 		return s;
@@ -105,8 +105,7 @@ struct BitmapPrivate
 		surface = s;
 	}
 
-	bool compose(const std::function<void()> &bindSource, Vec2i texSize, RectF s, RectF d,
-	             float opacity);
+	bool compose(const std::function<void()> &bindSource, Vec2i texSize, RectF s, RectF d, float opacity);
 
 	// Hands the bitmap a new target (hue change, radial blur); the old goes back to the pool.
 	void replaceTarget(const PooledTarget &next)
@@ -154,8 +153,7 @@ void cutAxis(float &sPos, float &sLen, float &dPos, float &dLen, float scale, fl
 // bitmap's area `d` with the opacity, by the source-over rule of the blit program. `d` is cut to
 // the bitmap first, so the scratch copy of the destination never outgrows the bitmap (and so the
 // maximum texture size).
-bool BitmapPrivate::compose(const std::function<void()> &bindSource, Vec2i texSize, RectF s, RectF d,
-                            float opacity)
+bool BitmapPrivate::compose(const std::function<void()> &bindSource, Vec2i texSize, RectF s, RectF d, float opacity)
 {
 	const float scaleX = d.width / s.width, scaleY = d.height / s.height;
 	cutAxis(d.x, d.width, s.x, s.width, 1 / scaleX, 0, float(target.width));
@@ -177,8 +175,7 @@ bool BitmapPrivate::compose(const std::function<void()> &bindSource, Vec2i texSi
 	shader.setSource();
 	shader.setDestination(scratch.texture);
 	// Maps a normalised source coordinate to the scratch texel under the same pixel.
-	shader.setSubRect(Vec4{(s.x - (d.x - box.x) / scaleX) / texSize.x,
-	                       (s.y - (d.y - box.y) / scaleY) / texSize.y,
+	shader.setSubRect(Vec4{(s.x - (d.x - box.x) / scaleX) / texSize.x, (s.y - (d.y - box.y) / scaleY) / texSize.y,
 	                       scaleX * texSize.x / scratch.width, scaleY * texSize.y / scratch.height});
 	shader.setOpacity(opacity);
 
@@ -210,8 +207,7 @@ void Bitmap::initTarget(int width, int height)
 Bitmap::Bitmap(int width, int height)
 {
 	if (width <= 0 || height <= 0)
-		throw Exception(Exception::ZEPHError, "Failed to create bitmap: \ninvalid bitmap size: %dx%d",
-		                width, height);
+		throw Exception(Exception::ZEPHError, "Failed to create bitmap: \ninvalid bitmap size: %dx%d", width, height);
 	// Too large a bitmap is made smaller rather than refused.
 	const int max = maxTextureSize();
 	initTarget(std::min(width, max), std::min(height, max));
@@ -234,8 +230,7 @@ void Bitmap::loadSurface(SDL_Surface *surface)
 	gl.BindTexture(GL_TEXTURE_2D, p->target.texture);
 	gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
 	// The converted surface has no row padding (4 bytes a pixel), so the pitch is width x 4.
-	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-	              surface->pixels);
+	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, surface->w, surface->h, 0, GL_RGBA, GL_UNSIGNED_BYTE, surface->pixels);
 	SDL_FreeSurface(surface);
 }
 
@@ -277,10 +272,7 @@ Bitmap::Bitmap(const Bitmap &other) : Disposable()
 	blt(0, 0, other, other.rect(), 255);
 }
 
-Bitmap::~Bitmap()
-{
-	dispose();
-}
+Bitmap::~Bitmap() { dispose(); }
 
 void Bitmap::disposeNative()
 {
@@ -375,10 +367,7 @@ void Bitmap::fillRect(const IntRect &rect, const Vec4 &color)
 	p->changedOnGpu();
 }
 
-void Bitmap::clearRect(const IntRect &rect)
-{
-	fillRect(rect, Vec4{0, 0, 0, 0});
-}
+void Bitmap::clearRect(const IntRect &rect) { fillRect(rect, Vec4{0, 0, 0, 0}); }
 
 void Bitmap::gradientFillRect(const IntRect &rect, const Vec4 &c1, const Vec4 &c2, bool vertical)
 {
@@ -411,12 +400,11 @@ void Bitmap::blt(int x, int y, const Bitmap &source, const IntRect &sourceRect, 
 	stretchBlt(IntRect{x, y, sourceRect.width, sourceRect.height}, source, sourceRect, opacity);
 }
 
-void Bitmap::stretchBlt(const IntRect &dst, const Bitmap &source, const IntRect &sourceRect,
-                        int opacity)
+void Bitmap::stretchBlt(const IntRect &dst, const Bitmap &source, const IntRect &sourceRect, int opacity)
 {
 	checkDisposed();
-	if (sourceRect.width < 1 || sourceRect.height < 1 || dst.width < 1 || dst.height < 1 ||
-	    source.isDisposed() || opacity <= 0)
+	if (sourceRect.width < 1 || sourceRect.height < 1 || dst.width < 1 || dst.height < 1 || source.isDisposed() ||
+	    opacity <= 0)
 		return;
 
 	const PooledTarget &srcTarget = source.p->target;
@@ -449,8 +437,8 @@ void Bitmap::stretchBlt(const IntRect &dst, const Bitmap &source, const IntRect 
 	}
 
 	const GLuint texture = sampled->texture;
-	const bool drawn = p->compose([texture] { gl.BindTexture(GL_TEXTURE_2D, texture); }, Vec2i{sampled->width, sampled->height}, s, d,
-	                              std::min(opacity, 255) / 255.0f);
+	const bool drawn = p->compose([texture] { gl.BindTexture(GL_TEXTURE_2D, texture); },
+	                              Vec2i{sampled->width, sampled->height}, s, d, std::min(opacity, 255) / 255.0f);
 	if (selfCopy.exists())
 		g_state->targetPool().release(selfCopy);
 	if (drawn)
@@ -566,8 +554,8 @@ Color Bitmap::getPixel(int x, int y)
 	uint32_t pixel;
 	memcpy(&pixel, static_cast<uint8_t *>(s->pixels) + size_t(y) * s->pitch + size_t(x) * 4, 4);
 	const SDL_PixelFormat *f = p->format;
-	return Color((pixel & f->Rmask) >> f->Rshift, (pixel & f->Gmask) >> f->Gshift,
-	             (pixel & f->Bmask) >> f->Bshift, (pixel & f->Amask) >> f->Ashift);
+	return Color((pixel & f->Rmask) >> f->Rshift, (pixel & f->Gmask) >> f->Gshift, (pixel & f->Bmask) >> f->Bshift,
+	             (pixel & f->Amask) >> f->Ashift);
 }
 
 void Bitmap::setPixel(int x, int y, const Color &color)
@@ -584,9 +572,7 @@ void Bitmap::setPixel(int x, int y, const Color &color)
 	if (p->surface)
 	{
 		const uint32_t pixel = SDL_MapRGBA(p->format, c.r, c.g, c.b, c.a);
-		memcpy(static_cast<uint8_t *>(p->surface->pixels) + size_t(y) * p->surface->pitch +
-		           size_t(x) * 4,
-		       &pixel, 4);
+		memcpy(static_cast<uint8_t *>(p->surface->pixels) + size_t(y) * p->surface->pitch + size_t(x) * 4, &pixel, 4);
 	}
 	changed.emit();
 }
@@ -598,8 +584,8 @@ void Bitmap::uploadSurface(bool finish)
 		return;
 	gl.BindTexture(GL_TEXTURE_2D, p->target.texture);
 	gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p->target.width, p->target.height, 0, GL_RGBA,
-	              GL_UNSIGNED_BYTE, p->surface->pixels);
+	gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, p->target.width, p->target.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+	              p->surface->pixels);
 	if (finish)
 		p->changedOnGpu();
 }
@@ -683,8 +669,7 @@ SDL_Surface *fitTextureSize(SDL_Surface *surface, int max)
 {
 	if (surface->w <= max && surface->h <= max)
 		return surface;
-	SDL_Surface *fitted = SDL_CreateRGBSurfaceWithFormat(0, std::min(surface->w, max),
-	                                                     std::min(surface->h, max), 32,
+	SDL_Surface *fitted = SDL_CreateRGBSurfaceWithFormat(0, std::min(surface->w, max), std::min(surface->h, max), 32,
 	                                                     SDL_PIXELFORMAT_ABGR8888);
 	if (fitted)
 	{
@@ -743,8 +728,8 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 }
 
 // Places, squeezes and composes a rendered text surface; frees it.
-void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight,
-                             float opacity, bool smooth, int align)
+void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight, float opacity, bool smooth,
+                             int align)
 {
 	const int tw = surface->w, th = surface->h;
 	if (tw <= 0 || th <= 0)
@@ -784,8 +769,7 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 	gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, sh, sw + 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, blank.data());
 	setTextureFilter(smooth ? GL_LINEAR : GL_NEAREST);
 
-	if (p->compose([] { g_state->bindUploadTexture(); }, upload, RectF{0, 0, float(sw), float(sh)}, d,
-	               opacity))
+	if (p->compose([] { g_state->bindUploadTexture(); }, upload, RectF{0, 0, float(sw), float(sh)}, d, opacity))
 		p->changedOnGpu();
 }
 

@@ -4,8 +4,8 @@
 // pixel is read, a PNG is written or a script walks the pixels, and is kept until the next GPU
 // change. Render thread only.
 #include "filesystem/FileSystem.h"
-#include "render/screen/Disposable.h"
 #include "render/gl/TargetPool.h"
+#include "render/screen/Disposable.h"
 #include "render/value/ValueTypes.h"
 
 #include <SDL_surface.h>
@@ -48,17 +48,15 @@ public:
 	void setFont(const Font &font);
 
 	void blt(int x, int y, const Bitmap &source, const IntRect &sourceRect, int opacity = 255);
-	void stretchBlt(const IntRect &destination, const Bitmap &source, const IntRect &sourceRect,
-	                int opacity = 255);
+	void stretchBlt(const IntRect &destination, const Bitmap &source, const IntRect &sourceRect, int opacity = 255);
 	void fillRect(const IntRect &rect, const Vec4 &color);
 	void fillRect(int x, int y, int width, int height, const Vec4 &color)
 	{
 		fillRect(IntRect{x, y, width, height}, color);
 	}
-	void gradientFillRect(const IntRect &rect, const Vec4 &color1, const Vec4 &color2,
-	                      bool vertical = false);
-	void gradientFillRect(int x, int y, int width, int height, const Vec4 &color1,
-	                      const Vec4 &color2, bool vertical = false)
+	void gradientFillRect(const IntRect &rect, const Vec4 &color1, const Vec4 &color2, bool vertical = false);
+	void gradientFillRect(int x, int y, int width, int height, const Vec4 &color1, const Vec4 &color2,
+	                      bool vertical = false)
 	{
 		gradientFillRect(IntRect{x, y, width, height}, color1, color2, vertical);
 	}
@@ -112,8 +110,8 @@ private:
 	friend struct BitmapPrivate;
 	void initTarget(int width, int height);
 	void loadSurface(SDL_Surface *surface);
-	void drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight, float opacity,
-	                     bool smooth, int align);
+	void drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight, float opacity, bool smooth,
+	                     int align);
 
 	BitmapPrivate *p = nullptr;
 };

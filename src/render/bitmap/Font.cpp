@@ -47,16 +47,15 @@ struct FontPrivate
 
 	FontPrivate(std::string name, int size)
 	    : name(std::move(name)), size(size), bold(defaults().bold), italic(defaults().italic),
-	      outline(defaults().outline), shadow(defaults().shadow),
-	      color(std::make_shared<Color>(*defaults().color)), outColor(std::make_shared<Color>(*defaults().outColor)),
-	      pixel(defaults().pixel)
+	      outline(defaults().outline), shadow(defaults().shadow), color(std::make_shared<Color>(*defaults().color)),
+	      outColor(std::make_shared<Color>(*defaults().outColor)), pixel(defaults().pixel)
 	{
 	}
 
 	FontPrivate(const FontPrivate &o)
 	    : name(o.name), size(o.size), bold(o.bold), italic(o.italic), outline(o.outline), shadow(o.shadow),
-	      color(std::make_shared<Color>(*o.color)), outColor(std::make_shared<Color>(*o.outColor)),
-	      pixel(o.pixel), face(o.face)
+	      color(std::make_shared<Color>(*o.color)), outColor(std::make_shared<Color>(*o.outColor)), pixel(o.pixel),
+	      face(o.face)
 	{
 	}
 };
@@ -172,15 +171,9 @@ void Font::initDefaults(FontCache &cache)
 	Defaults &d = defaults();
 	switch (g_apiVersion)
 	{
-	case 1:
-		d.nameList = {"Arial"};
-		break;
-	case 2:
-		d.nameList = {"UmePlus Gothic", "MS Gothic", "Courier New"};
-		break;
-	default:
-		d.nameList = {"VL Gothic"};
-		break;
+	case 1: d.nameList = {"Arial"}; break;
+	case 2: d.nameList = {"UmePlus Gothic", "MS Gothic", "Courier New"}; break;
+	default: d.nameList = {"VL Gothic"}; break;
 	}
 	d.name = cache.pickFirstAvailable(d.nameList);
 	d.outline = g_apiVersion > 2;

@@ -33,8 +33,8 @@ void offer(std::string &path, int &rank, const std::string &newPath, int newRank
 void checkSize(const std::string &name, int size)
 {
 	if (size < FontCache::MinFaceSize || size > FontCache::MaxFaceSize)
-		throw Exception(Exception::ArgumentError, "Font \"%s\": size %d is out of range (%d to %d)",
-		                name.c_str(), size, FontCache::MinFaceSize, FontCache::MaxFaceSize);
+		throw Exception(Exception::ArgumentError, "Font \"%s\": size %d is out of range (%d to %d)", name.c_str(), size,
+		                FontCache::MinFaceSize, FontCache::MaxFaceSize);
 }
 
 // Probe size for reading a file's names; any valid size does.
@@ -118,8 +118,7 @@ TTF_Font *FontCache::openDefaultTtfFont(const std::string &file, int size)
 	checkSize(file, size);
 	SDL_RWops *ops = openFontsFolderFile(file);
 	if (!ops)
-		throw Exception(Exception::SDLError, "Cannot open the default font Fonts/%s: %s", file.c_str(),
-		                SDL_GetError());
+		throw Exception(Exception::SDLError, "Cannot open the default font Fonts/%s: %s", file.c_str(), SDL_GetError());
 	TTF_Font *face = TTF_OpenFontRW(ops, 1, size);
 	if (!face)
 		throw Exception(Exception::SDLError, "%s", SDL_GetError());

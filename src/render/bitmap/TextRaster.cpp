@@ -47,8 +47,7 @@ uint8_t unitToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.
 SDL_Surface *applyTextShadow(SDL_Surface *src, const SDL_PixelFormat *f, SDL_Color color)
 {
 	const int w = src->w, h = src->h;
-	SDL_Surface *dst = SDL_CreateRGBSurface(0, w + 1, h + 1, f->BitsPerPixel, f->Rmask, f->Gmask,
-	                                        f->Bmask, f->Amask);
+	SDL_Surface *dst = SDL_CreateRGBSurface(0, w + 1, h + 1, f->BitsPerPixel, f->Rmask, f->Gmask, f->Bmask, f->Amask);
 	if (!dst)
 	{
 		SDL_FreeSurface(src);
@@ -57,8 +56,8 @@ SDL_Surface *applyTextShadow(SDL_Surface *src, const SDL_PixelFormat *f, SDL_Col
 	SDL_LockSurface(src);
 	for (int i = 0; i <= h; ++i)
 	{
-		auto *row = reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(dst->pixels) +
-		                                         static_cast<size_t>(i) * dst->pitch);
+		auto *row =
+		    reinterpret_cast<uint32_t *>(static_cast<uint8_t *>(dst->pixels) + static_cast<size_t>(i) * dst->pitch);
 		for (int j = 0; j <= w; ++j)
 		{
 			const uint32_t s = (i < h && j < w) ? pixelAt(src, j, i) : 0;

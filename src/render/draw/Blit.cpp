@@ -1,9 +1,9 @@
 #include "render/draw/Blit.h"
 
 #include "core/EngineState.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/Quad.h"
+#include "render/gl/GLStateCache.h"
+#include "render/shader/BuiltinShaders.h"
 
 namespace
 {
@@ -14,7 +14,8 @@ bool hasFramebufferBlit() { return gl.BlitFramebuffer != nullptr; }
 
 void bindBlitDestination(GLuint framebuffer, Vec2i size)
 {
-	if (hasFramebufferBlit()) {
+	if (hasFramebufferBlit())
+	{
 		gl.BindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
 		return;
 	}
@@ -35,7 +36,8 @@ void bindBlitScreen(Vec2i size) { bindBlitDestination(0, size); }
 
 void bindBlitSource(const PooledTarget &source)
 {
-	if (hasFramebufferBlit()) {
+	if (hasFramebufferBlit())
+	{
 		gl.BindFramebuffer(GL_READ_FRAMEBUFFER, source.framebuffer);
 		return;
 	}
@@ -45,7 +47,8 @@ void bindBlitSource(const PooledTarget &source)
 
 void blitArea(const IntRect &source, const IntRect &destination, bool smooth)
 {
-	if (hasFramebufferBlit()) {
+	if (hasFramebufferBlit())
+	{
 		gl.BlitFramebuffer(source.x, source.y, source.x + source.width, source.y + source.height, destination.x,
 		                   destination.y, destination.x + destination.width, destination.y + destination.height,
 		                   GL_COLOR_BUFFER_BIT, smooth ? GL_LINEAR : GL_NEAREST);

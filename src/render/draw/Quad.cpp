@@ -28,7 +28,8 @@ int Quad::setRects(Vertex *v, const RectF &tex, const RectF &pos)
 	const float py[4] = {pos.y, pos.y, pos.y + pos.height, pos.y + pos.height};
 	const float tx[4] = {tex.x, tex.x + tex.width, tex.x + tex.width, tex.x};
 	const float ty[4] = {tex.y, tex.y, tex.y + tex.height, tex.y + tex.height};
-	for (int i = 0; i < 4; ++i) {
+	for (int i = 0; i < 4; ++i)
+	{
 		v[i].pos = Vec2{px[i], py[i]};
 		v[i].texPos = Vec2{tx[i], ty[i]};
 	}
@@ -46,7 +47,8 @@ void Quad::draw()
 {
 	if (!vbo)
 		createBuffers();
-	if (dirty) {
+	if (dirty)
+	{
 		gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
 		gl.BufferSubData(GL_ARRAY_BUFFER, 0, sizeof(vert), vert);
 		gl.BindBuffer(GL_ARRAY_BUFFER, 0);

@@ -22,10 +22,13 @@ template <typename V> void QuadBatchOf<V>::upload()
 	const int64_t bytes = (int64_t)(vertices.size() * sizeof(V));
 	const void *data = vertices.empty() ? nullptr : vertices.data();
 	gl.BindBuffer(GL_ARRAY_BUFFER, vbo);
-	if (storageBytes < bytes) {
+	if (storageBytes < bytes)
+	{
 		gl.BufferData(GL_ARRAY_BUFFER, (GLsizeiptr)bytes, data, GL_DYNAMIC_DRAW);
 		storageBytes = bytes;
-	} else if (bytes > 0) {
+	}
+	else if (bytes > 0)
+	{
 		gl.BufferSubData(GL_ARRAY_BUFFER, 0, (GLsizeiptr)bytes, data);
 	}
 	gl.BindBuffer(GL_ARRAY_BUFFER, 0);

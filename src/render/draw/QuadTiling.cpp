@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 
-int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos) { return Quad::setRects(out, toRectF(tex), toRectF(pos)); }
+int setQuad(Vertex *out, const IntRect &tex, const IntRect &pos)
+{
+	return Quad::setRects(out, toRectF(tex), toRectF(pos));
+}
 
 int tileCount(int tileSize, int length)
 {
@@ -42,14 +45,18 @@ int buildTileLine(const IntRect &source, int length, int x, int y, Vertex *out, 
 	const int full = length / step;
 	const int rest = length % step;
 	const int count = full + (rest != 0 ? 1 : 0);
-	for (int i = 0; i < count; ++i) {
+	for (int i = 0; i < count; ++i)
+	{
 		const int size = i < full ? step : rest;
 		IntRect tex = source;
 		IntRect pos{x, y, source.width, source.height};
-		if (horizontal) {
+		if (horizontal)
+		{
 			tex.width = pos.width = size;
 			pos.x += i * step;
-		} else {
+		}
+		else
+		{
 			tex.height = pos.height = size;
 			pos.y += i * step;
 		}
@@ -61,7 +68,8 @@ int buildTileLine(const IntRect &source, int length, int x, int y, Vertex *out, 
 // Writes the corners of the nine pieces into `field` (position or texture coordinate).
 int setNineSliceField(const std::array<RectF, 9> &pieces, Vertex *out, Vec2 Vertex::*field)
 {
-	for (int i = 0; i < 9; ++i) {
+	for (int i = 0; i < 9; ++i)
+	{
 		Vertex *v = out + i * 4;
 		const RectF &p = pieces[i];
 		v[0].*field = Vec2{p.x, p.y};

@@ -9,16 +9,10 @@ inline int fadeInLevel(int start, int frames, int step)
 }
 
 // Frame `step` (frames - 1 down to 0) of a fade from `start` down to 0.
-inline int fadeOutLevel(int start, int frames, int step)
-{
-	return int((long long)start * step / frames);
-}
+inline int fadeOutLevel(int start, int frames, int step) { return int((long long)start * step / frames); }
 
 // How much of a transition frame `i` of `frames` shows of the new scene.
 inline float transitionProgress(int i, int frames) { return float(i) / float(frames); }
 
 // The softness of a transition image's edge, 1..256 as a fraction of 256.
-inline float transitionVague(int vague)
-{
-	return float(vague < 1 ? 1 : vague > 256 ? 256 : vague) / 256.0f;
-}
+inline float transitionVague(int vague) { return float(vague < 1 ? 1 : vague > 256 ? 256 : vague) / 256.0f; }

@@ -2,28 +2,27 @@
 
 #include "core/EngineState.h"
 #include "core/EventPump.h"
+#include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
 #include "core/base/ScriptInterrupt.h"
-#include "core/ThreadBridge.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/shader/CustomShader.h"
+#include "render/draw/Quad.h"
 #include "render/frame/FadeSteps.h"
 #include "render/frame/FrameFences.h"
 #include "render/frame/FrameLimiter.h"
-#include "render/screen/FramePhases.h"
-#include "render/gl/GLStateCache.h"
 #include "render/frame/NativeWindow.h"
-#include "render/gl/PooledTarget.h"
-#include "render/draw/Quad.h"
 #include "render/frame/ScreenPlacement.h"
-#include "render/screen/ScreenScene.h"
+#include "render/gl/GLStateCache.h"
+#include "render/gl/PooledTarget.h"
 #include "render/gl/TargetPool.h"
+#include "render/screen/FramePhases.h"
+#include "render/screen/ScreenScene.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/shader/CustomShader.h"
 
 #include <unistd.h>
-
 
 namespace
 {
@@ -72,9 +71,9 @@ struct Graphics::Private
 	bool lastFrameInWindow = false;
 
 	Private(ThreadBridge &bridge)
-		: screenSize(defaultScreenSize()), windowSize{bridge.config.windowWidth, bridge.config.windowHeight},
-		  screen(screenSize.x, screenSize.y), bridge(bridge), glContext(SDL_GL_GetCurrentContext()),
-		  frameRate(defaultFrameRate()), limiter(frameRate)
+	    : screenSize(defaultScreenSize()), windowSize{bridge.config.windowWidth, bridge.config.windowHeight},
+	      screen(screenSize.x, screenSize.y), bridge(bridge), glContext(SDL_GL_GetCurrentContext()),
+	      frameRate(defaultFrameRate()), limiter(frameRate)
 	{
 		placement = ScreenPlacement{screenSize, {0, 0}};
 		if (windowSize.x <= 0 || windowSize.y <= 0)

@@ -4,8 +4,8 @@
 // does the screen-wide operations of the scripts: freeze and transitions, fades, brightness,
 // waiting, snapshots, screen and window size, the movie hand-over and the engine reset. It also
 // keeps the list of every live disposable object. Render thread only.
-#include "render/screen/DisposableList.h"
 #include "render/gl/GLFunctions.h"
+#include "render/screen/DisposableList.h"
 
 #include <SDL.h>
 #include <atomic>

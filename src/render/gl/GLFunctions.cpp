@@ -22,13 +22,15 @@ void *lookup(const char *prefix, const char *name, const char *suffix)
 std::vector<std::string> extensionList(int major)
 {
 	std::vector<std::string> list;
-	if (major >= 3) {
+	if (major >= 3)
+	{
 		auto getStringi = (ZephGetStringiProc)SDL_GL_GetProcAddress("glGetStringi");
 		if (!getStringi)
 			return list;
 		GLint count = 0;
 		gl.GetIntegerv(GL_NUM_EXTENSIONS, &count);
-		for (GLint i = 0; i < count; ++i) {
+		for (GLint i = 0; i < count; ++i)
+		{
 			const GLubyte *e = getStringi(GL_EXTENSIONS, (GLuint)i);
 			if (e)
 				list.emplace_back((const char *)e);
@@ -39,14 +41,18 @@ std::vector<std::string> extensionList(int major)
 	if (!all)
 		return list;
 	std::string cur;
-	for (const char *p = all;; ++p) {
-		if (*p == ' ' || *p == '\0') {
+	for (const char *p = all;; ++p)
+	{
+		if (*p == ' ' || *p == '\0')
+		{
 			if (!cur.empty())
 				list.push_back(cur);
 			cur.clear();
 			if (!*p)
 				break;
-		} else {
+		}
+		else
+		{
 			cur += *p;
 		}
 	}
@@ -110,16 +116,23 @@ void loadInto()
 
 	// Optional groups are taken only where the version or an extension promises them.
 	const char *blitSuffix = nullptr;
-	if (gl.major >= 3 || has(ext, "GL_ARB_framebuffer_object")) {
+	if (gl.major >= 3 || has(ext, "GL_ARB_framebuffer_object"))
+	{
 		gl.framebufferSuffix = "";
 		blitSuffix = "";
-	} else if (gl.isGLES) {
+	}
+	else if (gl.isGLES)
+	{
 		gl.framebufferSuffix = "";
-	} else if (has(ext, "GL_EXT_framebuffer_object")) {
+	}
+	else if (has(ext, "GL_EXT_framebuffer_object"))
+	{
 		gl.framebufferSuffix = "EXT";
 		if (has(ext, "GL_EXT_framebuffer_blit"))
 			blitSuffix = "EXT";
-	} else {
+	}
+	else
+	{
 		throw Exception(Exception::ZEPHError, "No FBO support available");
 	}
 
@@ -127,11 +140,11 @@ void loadInto()
 	{
 		const char *sfx = gl.framebufferSuffix;
 		ZEPH_GL_FBO_FUNCS(ZEPH_GL_LOAD_SFX)
-		if (!gl.GenFramebuffers || !gl.DeleteFramebuffers || !gl.BindFramebuffer ||
-		    !gl.FramebufferTexture2D)
+		if (!gl.GenFramebuffers || !gl.DeleteFramebuffers || !gl.BindFramebuffer || !gl.FramebufferTexture2D)
 			throw Exception(Exception::ZEPHError, "No FBO support available");
 	}
-	if (blitSuffix) {
+	if (blitSuffix)
+	{
 		const char *sfx = blitSuffix;
 		ZEPH_GL_BLIT_FUNCS(ZEPH_GL_LOAD_SFX)
 	}
@@ -142,11 +155,13 @@ void loadInto()
 		gl.vertexArraySuffix = "APPLE";
 	else if (has(ext, "GL_OES_vertex_array_object"))
 		gl.vertexArraySuffix = "OES";
-	if (gl.vertexArraySuffix) {
+	if (gl.vertexArraySuffix)
+	{
 		const char *sfx = gl.vertexArraySuffix;
 		ZEPH_GL_VAO_FUNCS(ZEPH_GL_LOAD_SFX)
 		// All three or none: code tests GenVertexArrays alone.
-		if (!gl.GenVertexArrays || !gl.DeleteVertexArrays || !gl.BindVertexArray) {
+		if (!gl.GenVertexArrays || !gl.DeleteVertexArrays || !gl.BindVertexArray)
+		{
 			gl.GenVertexArrays = nullptr;
 			gl.DeleteVertexArrays = nullptr;
 			gl.BindVertexArray = nullptr;
@@ -154,11 +169,13 @@ void loadInto()
 		}
 	}
 	// Both optional groups are desktop GL only: the ES names differ and ES 2.0 has neither.
-	if (!gl.isGLES && (gl.major > 4 || (gl.major == 4 && gl.minor >= 5) || has(ext, "GL_ARB_clip_control"))) {
+	if (!gl.isGLES && (gl.major > 4 || (gl.major == 4 && gl.minor >= 5) || has(ext, "GL_ARB_clip_control")))
+	{
 		const char *sfx = "";
 		ZEPH_GL_CLIP_FUNCS(ZEPH_GL_LOAD_SFX)
 	}
-	if (!gl.isGLES && (gl.major > 3 || (gl.major == 3 && gl.minor >= 2) || has(ext, "GL_ARB_sync"))) {
+	if (!gl.isGLES && (gl.major > 3 || (gl.major == 3 && gl.minor >= 2) || has(ext, "GL_ARB_sync")))
+	{
 		const char *sfx = "";
 		ZEPH_GL_SYNC_FUNCS(ZEPH_GL_LOAD_SFX)
 		if (!gl.FenceSync || !gl.ClientWaitSync || !gl.DeleteSync)
@@ -174,9 +191,12 @@ void loadInto()
 void loadGlFunctions()
 {
 	gl = GLFunctionTable();
-	try {
+	try
+	{
 		loadInto();
-	} catch (...) {
+	}
+	catch (...)
+	{
 		// Nothing may call into a driver that was refused.
 		gl = GLFunctionTable();
 		throw;

@@ -27,8 +27,7 @@ void GLScissorBox::intersect(const IntRect &rect)
 	const long long left = std::max<long long>(box.x, rect.x);
 	const long long top = std::max<long long>(box.y, rect.y);
 	const long long right = std::min<long long>((long long)box.x + box.width, (long long)rect.x + rect.width);
-	const long long bottom =
-	    std::min<long long>((long long)box.y + box.height, (long long)rect.y + rect.height);
+	const long long bottom = std::min<long long>((long long)box.y + box.height, (long long)rect.y + rect.height);
 
 	IntRect result;
 	if (box.isEmpty() || rect.isEmpty() || right <= left || bottom <= top)

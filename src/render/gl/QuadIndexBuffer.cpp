@@ -25,7 +25,8 @@ void QuadIndexBuffer::ensure(int quads)
 
 	const int have = quadCount();
 	indices.reserve((size_t)quads * 6);
-	for (int q = have; q < quads; ++q) {
+	for (int q = have; q < quads; ++q)
+	{
 		const uint16_t b = (uint16_t)(q * 4);
 		for (uint16_t i : {0, 1, 2, 2, 3, 0})
 			indices.push_back((uint16_t)(b + i));

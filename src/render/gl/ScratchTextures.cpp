@@ -21,7 +21,8 @@ int grownSide(int have, int want, int limit)
 Vec2i ScratchTextures::ensureUploadSize(int w, int h, int limit)
 {
 	const Vec2i grown{grownSide(uploadSize.x, w, limit), grownSide(uploadSize.y, h, limit)};
-	if (!(grown == uploadSize)) {
+	if (!(grown == uploadSize))
+	{
 		uploadSize = grown;
 		uploadDirty = true;
 	}
@@ -30,15 +31,19 @@ Vec2i ScratchTextures::ensureUploadSize(int w, int h, int limit)
 
 void ScratchTextures::bindUpload()
 {
-	if (!uploadTexture) {
+	if (!uploadTexture)
+	{
 		gl.GenTextures(1, &uploadTexture);
 		gl.BindTexture(GL_TEXTURE_2D, uploadTexture);
 		setClampedNearest();
 		uploadDirty = true;
-	} else {
+	}
+	else
+	{
 		gl.BindTexture(GL_TEXTURE_2D, uploadTexture);
 	}
-	if (uploadDirty) {
+	if (uploadDirty)
+	{
 		gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, uploadSize.x, uploadSize.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 		uploadDirty = false;
 	}
@@ -46,7 +51,8 @@ void ScratchTextures::bindUpload()
 
 PooledTarget &ScratchTextures::scratch(int w, int h, int limit)
 {
-	if (!scratchTarget.exists()) {
+	if (!scratchTarget.exists())
+	{
 		scratchTarget = PooledTarget::create(grownSide(128, w, limit), grownSide(64, h, limit));
 		return scratchTarget;
 	}
@@ -59,7 +65,8 @@ PooledTarget &ScratchTextures::scratch(int w, int h, int limit)
 
 PooledTarget ScratchTextures::acquireAtlas(int w, int h)
 {
-	if (keptAtlas.exists() && keptAtlas.width == w && keptAtlas.height == h) {
+	if (keptAtlas.exists() && keptAtlas.width == w && keptAtlas.height == h)
+	{
 		PooledTarget t = keptAtlas;
 		keptAtlas = PooledTarget();
 		return t;
@@ -78,7 +85,8 @@ void ScratchTextures::releaseAtlas(PooledTarget target)
 
 void ScratchTextures::release()
 {
-	if (uploadTexture) {
+	if (uploadTexture)
+	{
 		gl.DeleteTextures(1, &uploadTexture);
 		uploadTexture = 0;
 		uploadDirty = true;

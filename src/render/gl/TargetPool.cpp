@@ -73,7 +73,8 @@ PooledTarget TargetPool::request(int w, int h)
 		throw Exception(Exception::ZEPHError, "Invalid texture dimensions [%d, %d]", w, h);
 
 	auto sizes = p->bySize.find(Key{w, h});
-	if (sizes != p->bySize.end() && !sizes->second.empty()) {
+	if (sizes != p->bySize.end() && !sizes->second.empty())
+	{
 		Private::SizeEntry entry = sizes->second.back();
 		sizes->second.pop_back();
 		if (sizes->second.empty())
@@ -88,10 +89,10 @@ PooledTarget TargetPool::request(int w, int h)
 
 void TargetPool::release(PooledTarget target)
 {
-	const bool whole = target.texture != 0 && target.framebuffer != 0 && target.width >= 1 &&
-	                   target.height >= 1 && target.width <= p->maxTextureSize &&
-	                   target.height <= p->maxTextureSize;
-	if (!whole || p->disabled) {
+	const bool whole = target.texture != 0 && target.framebuffer != 0 && target.width >= 1 && target.height >= 1 &&
+	                   target.width <= p->maxTextureSize && target.height <= p->maxTextureSize;
+	if (!whole || p->disabled)
+	{
 		target.destroy();
 		return;
 	}

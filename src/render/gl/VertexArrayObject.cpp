@@ -6,13 +6,16 @@
 
 void VertexArrayObject::create(bool keepBound)
 {
-	if (gl.GenVertexArrays) {
+	if (gl.GenVertexArrays)
+	{
 		gl.GenVertexArrays(1, &vao);
 		gl.BindVertexArray(vao);
 		bindBuffers();
 		if (!keepBound)
 			gl.BindVertexArray(0);
-	} else if (keepBound) {
+	}
+	else if (keepBound)
+	{
 		gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
 		gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
 	}
@@ -20,7 +23,8 @@ void VertexArrayObject::create(bool keepBound)
 
 void VertexArrayObject::pointAttributes(uint64_t byteOffset)
 {
-	for (int64_t i = 0; i < attributeCount; ++i) {
+	for (int64_t i = 0; i < attributeCount; ++i)
+	{
 		const VertexAttribute &a = attributes[i];
 		gl.VertexAttribPointer(a.location, (GLint)a.components, a.type, GL_FALSE, (GLsizei)stride,
 		                       (const void *)(uintptr_t)(a.offset + byteOffset));
@@ -46,7 +50,8 @@ void VertexArrayObject::bind()
 
 void VertexArrayObject::unbind()
 {
-	if (gl.GenVertexArrays) {
+	if (gl.GenVertexArrays)
+	{
 		gl.BindVertexArray(0);
 		return;
 	}
@@ -73,10 +78,12 @@ void VertexArrayObject::drawQuads(int64_t first, int64_t count)
 
 	bind();
 	bool moved = false;
-	while (count > 0) {
+	while (count > 0)
+	{
 		const int64_t base = first / chunk * chunk;
 		const int64_t n = std::min(count, base + chunk - first);
-		if (base != 0 || moved) {
+		if (base != 0 || moved)
+		{
 			gl.BindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
 			pointAttributes((uint64_t)base * 4 * stride);
 			moved = true;

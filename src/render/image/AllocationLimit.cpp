@@ -2,7 +2,6 @@
 
 #include <SDL_stdinc.h>
 
-
 namespace
 {
 thread_local AllocationLimit *active = nullptr;
@@ -47,15 +46,9 @@ struct AllocationHooks
 // Installed before main, while no other thread can be inside SDL's allocator.
 const bool hooksInstalled = (AllocationHooks::install(), true);
 
-AllocationLimit::AllocationLimit(size_t maxBytes) : maxBytes(maxBytes), outer(active)
-{
-	active = this;
-}
+AllocationLimit::AllocationLimit(size_t maxBytes) : maxBytes(maxBytes), outer(active) { active = this; }
 
-AllocationLimit::~AllocationLimit()
-{
-	active = outer;
-}
+AllocationLimit::~AllocationLimit() { active = outer; }
 
 size_t AllocationLimit::forImages(int maxSize)
 {

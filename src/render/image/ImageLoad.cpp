@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -190,8 +190,8 @@ bool packetsCoverPixels(SDL_RWops &ops, Sint64 start, const TgaLayout &layout)
 }
 
 // The checks of what the header promises, before the decoder runs.
-bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std::vector<uint8_t> &head,
-                const char *ext, int maxSize, bool &tooLarge)
+bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std::vector<uint8_t> &head, const char *ext,
+                int maxSize, bool &tooLarge)
 {
 	const auto size = declaredImageSize(head.data(), head.size(), ext);
 	if (size && (size->width > maxSize || size->height > maxSize))
@@ -202,7 +202,7 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 	}
 	const Sint64 length = SDL_RWsize(&ops) - start;
 	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
-	const auto least = tga                                ? std::optional<int64_t>(tga->leastFileSize)
+	const auto least = tga                              ? std::optional<int64_t>(tga->leastFileSize)
 	                   : decoder.load == IMG_LoadQOI_RW ? leastQoiFileSize(head.data(), head.size())
 	                                                    : std::nullopt;
 	if (length >= 0 && least && length < *least)

@@ -1,8 +1,8 @@
 #pragma once
 // Every live `Disposable` in registration order, so that an engine reset can dispose them all.
 // Membership ends when the object is destroyed or when the list is emptied.
-#include "render/screen/Disposable.h"
 #include "core/base/IntrusiveList.h"
+#include "render/screen/Disposable.h"
 
 class DisposableList
 {

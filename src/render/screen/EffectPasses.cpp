@@ -2,10 +2,10 @@
 
 #include "core/EngineState.h"
 #include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/screen/DoubleTarget.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/Quad.h"
+#include "render/gl/GLStateCache.h"
+#include "render/screen/DoubleTarget.h"
+#include "render/shader/BuiltinShaders.h"
 
 #include <algorithm>
 
@@ -14,8 +14,7 @@ namespace
 bool scissorCovers(const DoubleTarget &targets)
 {
 	const IntRect &box = g_state->glState().scissorBox.get();
-	return box.x <= 0 && box.y <= 0 && box.x + box.width >= targets.width() &&
-	       box.y + box.height >= targets.height();
+	return box.x <= 0 && box.y <= 0 && box.x + box.width >= targets.width() && box.y + box.height >= targets.height();
 }
 
 // Copies the whole back buffer into the front one, outside the scissor box too.
@@ -32,8 +31,7 @@ void copyBackToFront(DoubleTarget &targets)
 }
 } // namespace
 
-void applyEffectPasses(DoubleTarget &targets, Quad &quad, const Vec4 &color, const Vec4 &flash,
-                       const Vec4 &tone)
+void applyEffectPasses(DoubleTarget &targets, Quad &quad, const Vec4 &color, const Vec4 &flash, const Vec4 &tone)
 {
 	GLStateCache &glState = g_state->glState();
 	BuiltinShaders &shaders = g_state->shaders();

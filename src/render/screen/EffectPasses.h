@@ -11,6 +11,5 @@ class CustomViewportShader;
 
 // `quad` covers the whole of `targets` in both positions and texels. The front buffer is the
 // image; it stays bound. Vectors are normalised (0..1; tone red, green, blue -1..1).
-void applyEffectPasses(DoubleTarget &targets, Quad &quad, const Vec4 &color, const Vec4 &flash,
-                       const Vec4 &tone);
+void applyEffectPasses(DoubleTarget &targets, Quad &quad, const Vec4 &color, const Vec4 &flash, const Vec4 &tone);
 void applyShaderPass(DoubleTarget &targets, Quad &quad, CustomViewportShader &shader);

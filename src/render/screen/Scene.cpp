@@ -207,7 +207,7 @@ void Scene::broadcastGeometry()
 // lives beside the list, and the element's own file needs nothing of the scene.
 
 SceneElement::SceneElement(Scene &scene, int z, int sortY)
-	: link(this), owner(&scene), zValue(z), sortKey(sortY), stamp(uint32_t(g_state->nextCreationStamp()))
+    : link(this), owner(&scene), zValue(z), sortKey(sortY), stamp(uint32_t(g_state->nextCreationStamp()))
 {
 	scene.addElement(*this);
 }

@@ -2,8 +2,8 @@
 // A scene keeps its elements in one list in drawing order (back to front), so drawing is one
 // walk. A change of z or sort key only marks the list; it is sorted once before the next draw.
 // The screen and every viewport are scenes; scenes do not own their elements.
-#include "render/screen/DrawOrderSort.h"
 #include "core/base/IntrusiveList.h"
+#include "render/screen/DrawOrderSort.h"
 #include "render/value/ValueTypes.h"
 
 #include <cstdint>

@@ -2,11 +2,11 @@
 
 #include "core/EngineState.h"
 #include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
+#include "render/gl/GLStateCache.h"
 #include "render/screen/EffectPasses.h"
 #include "render/screen/FramePhases.h"
-#include "render/gl/GLStateCache.h"
 #include "render/screen/SceneElement.h"
+#include "render/shader/BuiltinShaders.h"
 
 #include <algorithm>
 
@@ -131,7 +131,4 @@ void ScreenScene::applyViewportEffects(const Vec4 &color, const Vec4 &flash, con
 	applyEffectPasses(targets, screenQuad, color, flash, tone);
 }
 
-void ScreenScene::applyViewportShader(CustomViewportShader &shader)
-{
-	applyShaderPass(targets, screenQuad, shader);
-}
+void ScreenScene::applyViewportShader(CustomViewportShader &shader) { applyShaderPass(targets, screenQuad, shader); }

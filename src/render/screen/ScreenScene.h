@@ -2,8 +2,8 @@
 // The screen: the scene that drawables without a viewport join. It composes each frame into one
 // of its two screen-sized buffers, darkens it by the brightness overlay, and applies the passes by
 // which a viewport's gray, tone, colour, flash and custom effect change the image under it.
-#include "render/screen/DoubleTarget.h"
 #include "render/draw/Quad.h"
+#include "render/screen/DoubleTarget.h"
 #include "render/screen/Scene.h"
 
 #include <vector>

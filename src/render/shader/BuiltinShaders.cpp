@@ -14,28 +14,22 @@ std::string blurVertex(const char *step)
 } // namespace
 
 FlatColorShader::FlatColorShader()
-    : ShaderBase(src("minimal.vert"), src("flatColor.frag"), "minimal", "flatColor",
-                 "FlatColorShader")
+    : ShaderBase(src("minimal.vert"), src("flatColor.frag"), "minimal", "flatColor", "FlatColorShader")
 {
 	colorLocation = uniformLocation("color");
 }
 
 void FlatColorShader::setColor(const Vec4 &color) { setVec4Uniform(colorLocation, color); }
 
-SimpleShader::SimpleShader()
-    : ShaderBase(src("simple.vert"), src("simple.frag"), "simple", "simple", "SimpleShader")
-{
-}
+SimpleShader::SimpleShader() : ShaderBase(src("simple.vert"), src("simple.frag"), "simple", "simple", "SimpleShader") {}
 
 SimpleColorShader::SimpleColorShader()
-    : ShaderBase(src("simpleColor.vert"), src("simpleColor.frag"), "simpleColor", "simpleColor",
-                 "SimpleColorShader")
+    : ShaderBase(src("simpleColor.vert"), src("simpleColor.frag"), "simpleColor", "simpleColor", "SimpleColorShader")
 {
 }
 
 SimpleAlphaShader::SimpleAlphaShader()
-    : ShaderBase(src("simpleColor.vert"), src("simpleAlpha.frag"), "simpleColor", "simpleAlpha",
-                 "SimpleAlphaShader")
+    : ShaderBase(src("simpleColor.vert"), src("simpleAlpha.frag"), "simpleColor", "simpleAlpha", "SimpleAlphaShader")
 {
 }
 
@@ -45,39 +39,30 @@ SimpleSpriteShader::SimpleSpriteShader()
 	spriteMatLocation = uniformLocation("spriteMat");
 }
 
-void SimpleSpriteShader::setSpriteMat(const float *matrix)
-{
-	setMat4Uniform(spriteMatLocation, matrix);
-}
+void SimpleSpriteShader::setSpriteMat(const float *matrix) { setMat4Uniform(spriteMatLocation, matrix); }
 
 AlphaSpriteShader::AlphaSpriteShader()
-    : ShaderBase(src("sprite.vert"), src("simpleAlphaUni.frag"), "sprite", "simpleAlphaUni",
-                 "AlphaSpriteShader")
+    : ShaderBase(src("sprite.vert"), src("simpleAlphaUni.frag"), "sprite", "simpleAlphaUni", "AlphaSpriteShader")
 {
 	spriteMatLocation = uniformLocation("spriteMat");
 	alphaLocation = uniformLocation("alpha");
 }
 
-void AlphaSpriteShader::setSpriteMat(const float *matrix)
-{
-	setMat4Uniform(spriteMatLocation, matrix);
-}
+void AlphaSpriteShader::setSpriteMat(const float *matrix) { setMat4Uniform(spriteMatLocation, matrix); }
 
 void AlphaSpriteShader::setAlpha(float alpha) { gl.Uniform1f(alphaLocation, alpha); }
 
 SpriteShader::SpriteShader() : SpriteShader(false, "sprite", "SpriteShader") {}
 
 SpriteShader::SpriteShader(bool video, const char *fragmentName, const char *programName)
-    : ShaderBase(src("sprite.vert"), fragmentSource(src("sprite.frag"), video), "sprite",
-                 fragmentName, programName)
+    : ShaderBase(src("sprite.vert"), fragmentSource(src("sprite.frag"), video), "sprite", fragmentName, programName)
 {
 	lookUpSpriteUniforms(*this, video);
 }
 
 SpriteVideoShader::SpriteVideoShader() : SpriteShader(true, "spriteVideo", "SpriteVideoShader") {}
 
-PlaneShader::PlaneShader()
-    : ShaderBase(src("simple.vert"), src("plane.frag"), "simple", "plane", "PlaneShader")
+PlaneShader::PlaneShader() : ShaderBase(src("simple.vert"), src("plane.frag"), "simple", "plane", "PlaneShader")
 {
 	toneLocation = uniformLocation("tone");
 	colorLocation = uniformLocation("color");
@@ -93,8 +78,7 @@ void PlaneShader::setFlash(const Vec4 &flash) { setVec4Uniform(flashLocation, fl
 
 void PlaneShader::setOpacity(float opacity) { gl.Uniform1f(opacityLocation, opacity); }
 
-GrayShader::GrayShader()
-    : ShaderBase(src("simple.vert"), src("gray.frag"), "simple", "gray", "GrayShader")
+GrayShader::GrayShader() : ShaderBase(src("simple.vert"), src("gray.frag"), "simple", "gray", "GrayShader")
 {
 	grayLocation = uniformLocation("gray");
 }
@@ -110,16 +94,15 @@ TilemapShader::TilemapShader()
 void TilemapShader::setAniIndex(int index) { gl.Uniform1f(aniIndexLocation, (float)index); }
 
 FlashMapShader::FlashMapShader()
-    : ShaderBase(src("simpleColor.vert"), src("flashMap.frag"), "simpleColor", "flashMap",
-                 "FlashMapShader")
+    : ShaderBase(src("simpleColor.vert"), src("flashMap.frag"), "simpleColor", "flashMap", "FlashMapShader")
 {
 	alphaLocation = uniformLocation("alpha");
 }
 
 void FlashMapShader::setAlpha(float alpha) { gl.Uniform1f(alphaLocation, alpha); }
 
-SceneTransitionShader::SceneTransitionShader(std::string_view fragmentSource,
-                                             const char *fragmentName, const char *programName)
+SceneTransitionShader::SceneTransitionShader(std::string_view fragmentSource, const char *fragmentName,
+                                             const char *programName)
     : ShaderBase(src("simple.vert"), fragmentSource, "simple", fragmentName, programName)
 {
 	currentSceneLocation = uniformLocation("currentScene");
@@ -127,15 +110,9 @@ SceneTransitionShader::SceneTransitionShader(std::string_view fragmentSource,
 	progLocation = uniformLocation("prog");
 }
 
-void SceneTransitionShader::setCurrentScene(GLuint texture)
-{
-	setTexUniform(currentSceneLocation, 1, texture);
-}
+void SceneTransitionShader::setCurrentScene(GLuint texture) { setTexUniform(currentSceneLocation, 1, texture); }
 
-void SceneTransitionShader::setFrozenScene(GLuint texture)
-{
-	setTexUniform(frozenSceneLocation, 2, texture);
-}
+void SceneTransitionShader::setFrozenScene(GLuint texture) { setTexUniform(frozenSceneLocation, 2, texture); }
 
 void SceneTransitionShader::setProg(float prog) { gl.Uniform1f(progLocation, prog); }
 
@@ -154,16 +131,14 @@ SimpleTransShader::SimpleTransShader()
 {
 }
 
-HueShader::HueShader()
-    : ShaderBase(src("simple.vert"), src("hue.frag"), "simple", "hue", "HueShader")
+HueShader::HueShader() : ShaderBase(src("simple.vert"), src("hue.frag"), "simple", "hue", "HueShader")
 {
 	hueAdjustLocation = uniformLocation("hueAdjust");
 }
 
 void HueShader::setHueAdjust(float adjust) { gl.Uniform1f(hueAdjustLocation, adjust); }
 
-BltShader::BltShader()
-    : ShaderBase(src("simple.vert"), src("bitmapBlit.frag"), "simple", "bitmapBlit", "BltShader")
+BltShader::BltShader() : ShaderBase(src("simple.vert"), src("bitmapBlit.frag"), "simple", "bitmapBlit", "BltShader")
 {
 	sourceLocation = uniformLocation("source");
 	destinationLocation = uniformLocation("destination");
@@ -180,8 +155,7 @@ void BltShader::setSubRect(const Vec4 &subRect) { setVec4Uniform(subRectLocation
 void BltShader::setOpacity(float opacity) { gl.Uniform1f(opacityLocation, opacity); }
 
 SimpleMatrixShader::SimpleMatrixShader()
-    : ShaderBase(src("simpleMatrix.vert"), src("simpleAlpha.frag"), "simpleMatrix", "simpleAlpha",
-                 "SimpleMatrixShader")
+    : ShaderBase(src("simpleMatrix.vert"), src("simpleAlpha.frag"), "simpleMatrix", "simpleAlpha", "SimpleMatrixShader")
 {
 	matrixLocation = uniformLocation("matrix");
 }
@@ -189,8 +163,7 @@ SimpleMatrixShader::SimpleMatrixShader()
 void SimpleMatrixShader::setMatrix(const float *matrix) { setMat4Uniform(matrixLocation, matrix); }
 
 RadialBlurShader::RadialBlurShader()
-    : ShaderBase(src("simple.vert"), src("radialBlur.frag"), "simple", "radialBlur",
-                 "RadialBlurShader")
+    : ShaderBase(src("simple.vert"), src("radialBlur.frag"), "simple", "radialBlur", "RadialBlurShader")
 {
 	startAngleLocation = uniformLocation("startAngle");
 	stepAngleLocation = uniformLocation("stepAngle");
@@ -206,33 +179,26 @@ void RadialBlurShader::setRotations(int count, float stepDegrees, float startDeg
 }
 
 BlurShader::HPass::HPass()
-    : ShaderBase(blurVertex("vec2(1.0, 0.0)"), src("blur.frag"), "blurH", "blur",
-                 "BlurShader::HPass")
+    : ShaderBase(blurVertex("vec2(1.0, 0.0)"), src("blur.frag"), "blurH", "blur", "BlurShader::HPass")
 {
 }
 
 BlurShader::VPass::VPass()
-    : ShaderBase(blurVertex("vec2(0.0, 1.0)"), src("blur.frag"), "blurV", "blur",
-                 "BlurShader::VPass")
+    : ShaderBase(blurVertex("vec2(0.0, 1.0)"), src("blur.frag"), "blurV", "blur", "BlurShader::VPass")
 {
 }
 
 TilemapQoShader::TilemapQoShader()
-    : ShaderBase(src("tilemapqo.vert"), src("simple.frag"), "tilemapqo", "simple",
-                 "TilemapQoShader")
+    : ShaderBase(src("tilemapqo.vert"), src("simple.frag"), "tilemapqo", "simple", "TilemapQoShader")
 {
 	aniOffsetLocation = uniformLocation("aniOffset");
 }
 
-void TilemapQoShader::setAniOffset(const Vec2 &offset)
-{
-	gl.Uniform2f(aniOffsetLocation, offset.x, offset.y);
-}
+void TilemapQoShader::setAniOffset(const Vec2 &offset) { gl.Uniform2f(aniOffsetLocation, offset.x, offset.y); }
 
 GeometryShader::GeometryShader()
 {
-	compileAndLink(src("geometry.vert"), src("geometry.frag"), "geometry", "geometry",
-	               "GeometryShader");
+	compileAndLink(src("geometry.vert"), src("geometry.frag"), "geometry", "geometry", "GeometryShader");
 }
 
 void BuiltinShaders::addCustomShader(const std::string &name, const CustomShaderDesc &desc)

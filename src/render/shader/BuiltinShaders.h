@@ -133,8 +133,7 @@ public:
 	void setProg(float prog);
 
 protected:
-	SceneTransitionShader(std::string_view fragmentSource, const char *fragmentName,
-	                      const char *programName);
+	SceneTransitionShader(std::string_view fragmentSource, const char *fragmentName, const char *programName);
 
 private:
 	GLint currentSceneLocation = -1;

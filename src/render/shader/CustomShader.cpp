@@ -6,15 +6,15 @@ namespace
 {
 
 // The line after which the effect's code goes, and the word that stands for its name.
-const std::string_view insertionComment =
-    "/* User Custom Shader ( vec4 shader(vec4 color, vec2 texcoord) ) */";
+const std::string_view insertionComment = "/* User Custom Shader ( vec4 shader(vec4 color, vec2 texcoord) ) */";
 const std::string_view functionToken = "CUSTOM_EFFECT";
 
 bool isIdentifier(const std::string &name)
 {
 	if (name.empty())
 		return false;
-	for (size_t i = 0; i < name.size(); ++i) {
+	for (size_t i = 0; i < name.size(); ++i)
+	{
 		const unsigned char c = (unsigned char)name[i];
 		const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
 		const bool digit = c >= '0' && c <= '9';
@@ -30,14 +30,11 @@ std::string CustomShader::fillTemplate(std::string_view templateText, const std:
                                        const std::string &code)
 {
 	if (!isIdentifier(function))
-		throw Exception(Exception::ZEPHError, "GLSL: effect name '%s' is not a valid identifier",
-		                function.c_str());
+		throw Exception(Exception::ZEPHError, "GLSL: effect name '%s' is not a valid identifier", function.c_str());
 
 	const size_t comment = templateText.find(insertionComment);
-	const size_t lineEnd =
-	    comment == std::string_view::npos ? comment : templateText.find('\n', comment);
-	const size_t call =
-	    lineEnd == std::string_view::npos ? lineEnd : templateText.find(functionToken, lineEnd);
+	const size_t lineEnd = comment == std::string_view::npos ? comment : templateText.find('\n', comment);
+	const size_t call = lineEnd == std::string_view::npos ? lineEnd : templateText.find(functionToken, lineEnd);
 	if (call == std::string_view::npos)
 		throw Exception(Exception::ZEPHError, "GLSL: custom shader template without insertion points");
 
@@ -53,9 +50,9 @@ std::string CustomShader::fillTemplate(std::string_view templateText, const std:
 	return text;
 }
 
-CustomShader::CustomShader(std::string_view vertexSource, std::string_view fragmentSource,
-                           const char *vertexName, const char *fragmentName,
-                           const char *programName, const CustomBlend &blend, bool commonUniforms)
+CustomShader::CustomShader(std::string_view vertexSource, std::string_view fragmentSource, const char *vertexName,
+                           const char *fragmentName, const char *programName, const CustomBlend &blend,
+                           bool commonUniforms)
     : blendSetting(blend)
 {
 	compileAndLink(vertexSource, fragmentSource, vertexName, fragmentName, programName);
@@ -68,45 +65,34 @@ CustomShader::CustomShader(std::string_view vertexSource, std::string_view fragm
 void CustomShader::applyBlend() const
 {
 	gl.BlendEquation(blendSetting.equation);
-	gl.BlendFuncSeparate(blendSetting.srcRGB, blendSetting.dstRGB, blendSetting.srcAlpha,
-	                     blendSetting.dstAlpha);
+	gl.BlendFuncSeparate(blendSetting.srcRGB, blendSetting.dstRGB, blendSetting.srcAlpha, blendSetting.dstAlpha);
 }
 
-CustomSpriteShader::CustomSpriteShader(const std::string &vertexFunction,
-                                       const std::string &vertexCode,
-                                       const std::string &fragmentFunction,
-                                       const std::string &fragmentCode, const CustomBlend &blend,
-                                       bool video)
+CustomSpriteShader::CustomSpriteShader(const std::string &vertexFunction, const std::string &vertexCode,
+                                       const std::string &fragmentFunction, const std::string &fragmentCode,
+                                       const CustomBlend &blend, bool video)
     : CustomShader(
           fillTemplate(embeddedShader("spriteVertCustom.vert"), vertexFunction, vertexCode),
-          fragmentSource(fillTemplate(embeddedShader("spriteFragCustom.frag"), fragmentFunction,
-                                      fragmentCode),
-                         video),
+          fragmentSource(fillTemplate(embeddedShader("spriteFragCustom.frag"), fragmentFunction, fragmentCode), video),
           "spriteVertCustom", "spriteFragCustom", "CustomSpriteShader", blend, true)
 {
 	lookUpSpriteUniforms(*this, video);
 }
 
-CustomViewportShader::CustomViewportShader(const std::string &vertexFunction,
-                                           const std::string &vertexCode,
-                                           const std::string &fragmentFunction,
-                                           const std::string &fragmentCode,
+CustomViewportShader::CustomViewportShader(const std::string &vertexFunction, const std::string &vertexCode,
+                                           const std::string &fragmentFunction, const std::string &fragmentCode,
                                            const CustomBlend &blend)
-    : CustomShader(
-          fillTemplate(embeddedShader("viewportVertCustom.vert"), vertexFunction, vertexCode),
-          fillTemplate(embeddedShader("viewportFragCustom.frag"), fragmentFunction, fragmentCode),
-          "viewportVertCustom", "viewportFragCustom", "CustomViewportShader", blend, true)
+    : CustomShader(fillTemplate(embeddedShader("viewportVertCustom.vert"), vertexFunction, vertexCode),
+                   fillTemplate(embeddedShader("viewportFragCustom.frag"), fragmentFunction, fragmentCode),
+                   "viewportVertCustom", "viewportFragCustom", "CustomViewportShader", blend, true)
 {
 }
 
-CustomGeometryShader::CustomGeometryShader(const std::string &vertexFunction,
-                                           const std::string &vertexCode,
-                                           const std::string &fragmentFunction,
-                                           const std::string &fragmentCode,
+CustomGeometryShader::CustomGeometryShader(const std::string &vertexFunction, const std::string &vertexCode,
+                                           const std::string &fragmentFunction, const std::string &fragmentCode,
                                            const CustomBlend &blend)
-    : CustomShader(
-          fillTemplate(embeddedShader("geometryVertCustom.vert"), vertexFunction, vertexCode),
-          fillTemplate(embeddedShader("geometryFragCustom.frag"), fragmentFunction, fragmentCode),
-          "geometryVertCustom", "geometryFragCustom", "CustomGeometryShader", blend, false)
+    : CustomShader(fillTemplate(embeddedShader("geometryVertCustom.vert"), vertexFunction, vertexCode),
+                   fillTemplate(embeddedShader("geometryFragCustom.frag"), fragmentFunction, fragmentCode),
+                   "geometryVertCustom", "geometryFragCustom", "CustomGeometryShader", blend, false)
 {
 }

@@ -51,9 +51,8 @@ public:
 protected:
 	// Compiles and links the filled templates; the common uniforms are looked up only when
 	// `commonUniforms`.
-	CustomShader(std::string_view vertexSource, std::string_view fragmentSource,
-	             const char *vertexName, const char *fragmentName, const char *programName,
-	             const CustomBlend &blend, bool commonUniforms);
+	CustomShader(std::string_view vertexSource, std::string_view fragmentSource, const char *vertexName,
+	             const char *fragmentName, const char *programName, const CustomBlend &blend, bool commonUniforms);
 
 private:
 	CustomBlend blendSetting;
@@ -65,8 +64,8 @@ class CustomSpriteShader : public CustomShader, public SpriteUniforms
 public:
 	// With `video`, the template converts a video frame's three planes (units 0, 1, 2).
 	CustomSpriteShader(const std::string &vertexFunction, const std::string &vertexCode,
-	                   const std::string &fragmentFunction, const std::string &fragmentCode,
-	                   const CustomBlend &blend, bool video);
+	                   const std::string &fragmentFunction, const std::string &fragmentCode, const CustomBlend &blend,
+	                   bool video);
 };
 
 class CustomViewportShader : public CustomShader

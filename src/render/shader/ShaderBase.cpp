@@ -24,8 +24,8 @@ void ShaderBase::GLProjMat::sendToGL(const Vec2i &size)
 	setMat4Uniform(location, matrix);
 }
 
-ShaderBase::ShaderBase(std::string_view vertexSource, std::string_view fragmentSource,
-                       const char *vertexName, const char *fragmentName, const char *programName)
+ShaderBase::ShaderBase(std::string_view vertexSource, std::string_view fragmentSource, const char *vertexName,
+                       const char *fragmentName, const char *programName)
 {
 	compileAndLink(vertexSource, fragmentSource, vertexName, fragmentName, programName);
 	initCommonUniforms();
@@ -46,8 +46,7 @@ void ShaderBase::refreshProjection()
 
 void ShaderBase::setTexSizeInv(const Vec2i &size)
 {
-	gl.Uniform2f(texSizeInvLocation, size.x > 0 ? 1.0f / size.x : 0.0f,
-	             size.y > 0 ? 1.0f / size.y : 0.0f);
+	gl.Uniform2f(texSizeInvLocation, size.x > 0 ? 1.0f / size.x : 0.0f, size.y > 0 ? 1.0f / size.y : 0.0f);
 }
 
 void ShaderBase::setTranslation(const Vec2i &offset)

@@ -31,8 +31,8 @@ public:
 protected:
 	ShaderBase() = default;
 	// A program from embedded sources: compiled, linked and with its common uniforms looked up.
-	ShaderBase(std::string_view vertexSource, std::string_view fragmentSource,
-	           const char *vertexName, const char *fragmentName, const char *programName);
+	ShaderBase(std::string_view vertexSource, std::string_view fragmentSource, const char *vertexName,
+	           const char *fragmentName, const char *programName);
 
 	void initCommonUniforms();
 

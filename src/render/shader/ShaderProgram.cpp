@@ -98,17 +98,16 @@ ShaderProgram::~ShaderProgram()
 }
 
 void ShaderProgram::compileAndLink(std::string_view vertexSource, std::string_view fragmentSource,
-                                   const char *vertexName, const char *fragmentName,
-                                   const char *programName)
+                                   const char *vertexName, const char *fragmentName, const char *programName)
 {
 	if (!compileShader(vertexShader, vertexSource, false))
 		throw Exception(Exception::ZEPHError,
-		                "GLSL: An error occured while compiling vertex shader '%s' in program '%s'",
-		                vertexName, programName);
+		                "GLSL: An error occured while compiling vertex shader '%s' in program '%s'", vertexName,
+		                programName);
 	if (!compileShader(fragmentShader, fragmentSource, true))
 		throw Exception(Exception::ZEPHError,
-		                "GLSL: An error occured while compiling fragment shader '%s' in program '%s'",
-		                fragmentName, programName);
+		                "GLSL: An error occured while compiling fragment shader '%s' in program '%s'", fragmentName,
+		                programName);
 
 	gl.AttachShader(program, vertexShader);
 	gl.AttachShader(program, fragmentShader);
@@ -123,19 +122,13 @@ void ShaderProgram::compileAndLink(std::string_view vertexSource, std::string_vi
 		return;
 	printInfoLog("Program log:", infoLog(program, gl.GetProgramiv, gl.GetProgramInfoLog));
 	throw Exception(Exception::ZEPHError,
-	                "GLSL: An error occured while linking program '%s' (vertex '%s', fragment '%s')",
-	                programName, vertexName, fragmentName);
+	                "GLSL: An error occured while linking program '%s' (vertex '%s', fragment '%s')", programName,
+	                vertexName, fragmentName);
 }
 
-void ShaderProgram::bind()
-{
-	g_state->glState().program.set(program);
-}
+void ShaderProgram::bind() { g_state->glState().program.set(program); }
 
-GLint ShaderProgram::uniformLocation(const char *name) const
-{
-	return gl.GetUniformLocation(program, name);
-}
+GLint ShaderProgram::uniformLocation(const char *name) const { return gl.GetUniformLocation(program, name); }
 
 void ShaderProgram::setTexUniform(GLint location, GLuint unit, GLuint texture)
 {

@@ -26,8 +26,8 @@ public:
 	// Compiles both sources, each put behind the GLSLES define (on ES), the FRAGMENT_SHADER define
 	// (fragment shader only) and the common prelude; binds the attribute locations and links. On
 	// failure prints the info log and throws Exception; the names only serve the messages.
-	void compileAndLink(std::string_view vertexSource, std::string_view fragmentSource,
-	                    const char *vertexName, const char *fragmentName, const char *programName);
+	void compileAndLink(std::string_view vertexSource, std::string_view fragmentSource, const char *vertexName,
+	                    const char *fragmentName, const char *programName);
 
 	// Makes the program current through the state cache: no GL call when it is current already.
 	void bind();
@@ -42,7 +42,6 @@ public:
 	static void setVec4Uniform(GLint location, const Vec4 &value);
 	// One column-major 4x4 matrix, not transposed.
 	static void setMat4Uniform(GLint location, const float *matrix);
-
 
 protected:
 	GLuint vertexShader = 0;

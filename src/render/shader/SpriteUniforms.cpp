@@ -23,17 +23,11 @@ void SpriteUniforms::lookUpSpriteUniforms(const ShaderProgram &program, bool vid
 	textureVLocation = program.uniformLocation("texture_v");
 }
 
-void SpriteUniforms::setSpriteMat(const float *matrix)
-{
-	ShaderProgram::setMat4Uniform(spriteMatLocation, matrix);
-}
+void SpriteUniforms::setSpriteMat(const float *matrix) { ShaderProgram::setMat4Uniform(spriteMatLocation, matrix); }
 
 void SpriteUniforms::setTone(const Vec4 &tone) { ShaderProgram::setVec4Uniform(toneLocation, tone); }
 
-void SpriteUniforms::setColor(const Vec4 &color)
-{
-	ShaderProgram::setVec4Uniform(colorLocation, color);
-}
+void SpriteUniforms::setColor(const Vec4 &color) { ShaderProgram::setVec4Uniform(colorLocation, color); }
 
 void SpriteUniforms::setOpacity(float opacity) { gl.Uniform1f(opacityLocation, opacity); }
 
@@ -41,17 +35,8 @@ void SpriteUniforms::setBushDepth(float depth) { gl.Uniform1f(bushDepthLocation,
 
 void SpriteUniforms::setBushOpacity(float opacity) { gl.Uniform1f(bushOpacityLocation, opacity); }
 
-void SpriteUniforms::setTexture(GLuint texture)
-{
-	ShaderProgram::setTexUniform(textureLocation, 0, texture);
-}
+void SpriteUniforms::setTexture(GLuint texture) { ShaderProgram::setTexUniform(textureLocation, 0, texture); }
 
-void SpriteUniforms::setTextureU(GLuint texture)
-{
-	ShaderProgram::setTexUniform(textureULocation, 1, texture);
-}
+void SpriteUniforms::setTextureU(GLuint texture) { ShaderProgram::setTexUniform(textureULocation, 1, texture); }
 
-void SpriteUniforms::setTextureV(GLuint texture)
-{
-	ShaderProgram::setTexUniform(textureVLocation, 2, texture);
-}
+void SpriteUniforms::setTextureV(GLuint texture) { ShaderProgram::setTexUniform(textureVLocation, 2, texture); }

@@ -21,8 +21,8 @@ double Color::clampComponent(double value, double lo, double hi)
 uint8_t Color::componentByte(double value) { return uint8_t(clampComponent(value, 0, 255)); }
 
 Color::Color(double red, double green, double blue, double alpha)
-    : r(red), g(green), b(blue), a(alpha),
-      normalised{divide255(red), divide255(green), divide255(blue), divide255(alpha)}
+    : r(red), g(green), b(blue),
+      a(alpha), normalised{divide255(red), divide255(green), divide255(blue), divide255(alpha)}
 {
 }
 

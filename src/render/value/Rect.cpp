@@ -44,6 +44,6 @@ std::unique_ptr<Rect> Rect::deserialize(const char *data, size_t length)
 {
 	if (length != SerializedLength)
 		throw Exception(Exception::ArgumentError, "Rect: Serialized data invalid");
-	return std::make_unique<Rect>(serial::readI32(data), serial::readI32(data + 4),
-	                              serial::readI32(data + 8), serial::readI32(data + 12));
+	return std::make_unique<Rect>(serial::readI32(data), serial::readI32(data + 4), serial::readI32(data + 8),
+	                              serial::readI32(data + 12));
 }

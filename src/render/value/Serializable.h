@@ -35,10 +35,7 @@ inline void writeI16(char *p, int16_t v)
 	p[1] = char(uint16_t(v) >> 8);
 }
 
-inline int16_t readI16(const char *p)
-{
-	return int16_t(uint16_t(uint8_t(p[0]) | uint16_t(uint8_t(p[1])) << 8));
-}
+inline int16_t readI16(const char *p) { return int16_t(uint16_t(uint8_t(p[0]) | uint16_t(uint8_t(p[1])) << 8)); }
 
 inline void writeF64(char *p, double v)
 {

@@ -1,7 +1,7 @@
 #include "render/value/Tone.h"
 
-#include "render/value/Color.h"
 #include "core/base/Exception.h"
+#include "render/value/Color.h"
 
 namespace
 {
@@ -10,20 +10,14 @@ float colourShift(double value) { return float(Color::clampComponent(value, -255
 float grayAmount(double value) { return float(Color::clampComponent(value, 0, 255)) / 255.0f; }
 } // namespace
 
-Tone::Tone(double red, double green, double blue, double gray) : r(red), g(green), b(blue), gr(gray)
-{
-	normalise();
-}
+Tone::Tone(double red, double green, double blue, double gray) : r(red), g(green), b(blue), gr(gray) { normalise(); }
 
 Tone::Tone(const Tone &other)
     : Serializable(), r(other.r), g(other.g), b(other.b), gr(other.gr), normalised(other.normalised)
 {
 }
 
-void Tone::normalise()
-{
-	normalised = {colourShift(r), colourShift(g), colourShift(b), grayAmount(gr)};
-}
+void Tone::normalise() { normalised = {colourShift(r), colourShift(g), colourShift(b), grayAmount(gr)}; }
 
 void Tone::assign(const Tone &other)
 {

@@ -1,9 +1,9 @@
 #include "scene/tilemap/FlashMap.h"
 
 #include "core/EngineState.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/QuadBatch.h"
+#include "render/gl/GLStateCache.h"
+#include "render/shader/BuiltinShaders.h"
 #include "scene/Table.h"
 #include "scene/tilemap/TileQuads.h"
 

@@ -2,8 +2,8 @@
 // The flash cells of both tilemaps: every cell of `flash_data` with a non-zero value becomes a
 // 32 x 32 quad of its 12-bit colour, added onto what is below with an alpha the owner pulses.
 // The owner names the window of map cells, rebuilds when dirty and draws.
-#include "render/value/ValueTypes.h"
 #include "render/gl/Vertex.h"
+#include "render/value/ValueTypes.h"
 
 #include <memory>
 #include <sigc++/connection.h>

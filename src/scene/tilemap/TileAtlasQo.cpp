@@ -1,9 +1,9 @@
 #include "scene/tilemap/TileAtlasQo.h"
 
+#include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
 #include "render/gl/GLStateCache.h"
-#include "core/EngineState.h"
 #include "scene/Table.h"
 #include "scene/tilemap/TileQuads.h"
 
@@ -153,9 +153,9 @@ struct Area
 
 // In 32-pixel tiles.
 const Area areas[] = {
-    {0, 0, 0, 6, 12, 0, 0},   {0, 8, 0, 6, 12, 6, 0},  {0, 6, 0, 2, 6, 8, 48},  {0, 14, 0, 2, 6, 12, 0},
-    {0, 6, 6, 2, 6, 14, 0},   {0, 14, 6, 2, 6, 12, 6}, {1, 0, 0, 16, 12, 0, 13}, {2, 0, 0, 16, 8, 0, 25},
-    {3, 0, 0, 16, 15, 0, 33}, {4, 0, 0, 8, 16, 0, 48}, {5, 0, 0, 16, 16, 16, 0}, {6, 0, 0, 16, 16, 16, 16},
+    {0, 0, 0, 6, 12, 0, 0},    {0, 8, 0, 6, 12, 6, 0},    {0, 6, 0, 2, 6, 8, 48},   {0, 14, 0, 2, 6, 12, 0},
+    {0, 6, 6, 2, 6, 14, 0},    {0, 14, 6, 2, 6, 12, 6},   {1, 0, 0, 16, 12, 0, 13}, {2, 0, 0, 16, 8, 0, 25},
+    {3, 0, 0, 16, 15, 0, 33},  {4, 0, 0, 8, 16, 0, 48},   {5, 0, 0, 16, 16, 16, 0}, {6, 0, 0, 16, 16, 16, 16},
     {7, 0, 0, 16, 16, 16, 32}, {8, 0, 0, 16, 16, 16, 48},
 };
 
@@ -166,9 +166,9 @@ struct Kind
 	bool waterfall;
 };
 const Kind a1Kinds[16] = {
-    {0, 0, false},  {0, 3, false},  {8, 48, false}, {8, 51, false}, {6, 0, false},  {12, 0, true},
-    {6, 3, false},  {12, 3, true},  {0, 6, false},  {14, 0, true},  {0, 9, false},  {14, 3, true},
-    {6, 6, false},  {12, 6, true},  {6, 9, false},  {12, 9, true},
+    {0, 0, false}, {0, 3, false}, {8, 48, false}, {8, 51, false}, {6, 0, false}, {12, 0, true},
+    {6, 3, false}, {12, 3, true}, {0, 6, false},  {14, 0, true},  {0, 9, false}, {14, 3, true},
+    {6, 6, false}, {12, 6, true}, {6, 9, false},  {12, 9, true},
 };
 
 constexpr int ShadowX = 320, ShadowY = 1536;

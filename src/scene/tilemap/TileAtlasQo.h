@@ -32,6 +32,5 @@ void build(const PooledTarget &atlas, const std::array<Bitmap *, SheetCount> &bi
 // Reads `cols` x `rows` cells from map cell `origin` on (the map repeats) in drawing order:
 // layer 0 without wall-sheet ids, layer 1 without them, layer 0's wall-sheet ids, the shadows of
 // layer 3 (version 3), layer 2; rows bottom-up.
-void readTiles(Reader &reader, const Table *map, const Table *flags, Vec2i origin, int cols, int rows,
-               int version);
+void readTiles(Reader &reader, const Table *map, const Table *flags, Vec2i origin, int cols, int rows, int version);
 } // namespace TileAtlasQo

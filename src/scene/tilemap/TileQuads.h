@@ -1,8 +1,8 @@
 #pragma once
 // What both tilemaps and their readers share: quads as four textured corners in the order the
 // shared index buffer draws them, and the wrapping of window cells onto a map that repeats.
-#include "render/value/ValueTypes.h"
 #include "render/gl/Vertex.h"
+#include "render/value/ValueTypes.h"
 
 #include <cstdint>
 #include <vector>

@@ -4,15 +4,15 @@
 #include "core/base/Exception.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
-#include "render/shader/BuiltinShaders.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/QuadBatch.h"
+#include "render/gl/GLStateCache.h"
 #include "render/screen/Scene.h"
+#include "render/screen/ScreenScene.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/value/Rect.h"
 #include "scene/Table.h"
 #include "scene/Viewport.h"
 #include "scene/ViewportElement.h"
-#include "render/value/Rect.h"
-#include "render/screen/ScreenScene.h"
 #include "scene/tilemap/FlashMap.h"
 #include "scene/tilemap/TileQuads.h"
 #include "scene/tilemap/TilemapTiles.h"
@@ -26,7 +26,7 @@
 
 namespace
 {
-const uint8_t flashAlpha[32] = {60,  60,  60,  60,  75,  75,  75,  75,  90,  90, 90, 90, 105, 105, 105, 105,
+const uint8_t flashAlpha[32] = {60,  60,  60,  60,  75,  75,  75,  75,  90, 90, 90, 90, 105, 105, 105, 105,
                                 120, 120, 120, 120, 105, 105, 105, 105, 90, 90, 90, 90, 75,  75,  75,  75};
 
 bool usable(const Bitmap *b) { return b && !b->isDisposed(); }
@@ -106,8 +106,9 @@ struct TilemapPrivate
 
 	explicit TilemapPrivate(Viewport *viewport) : viewport(viewport)
 	{
-		Vec2i size = viewport ? Vec2i{viewport->rect().width(), viewport->rect().height()}
-		                      : Vec2i{g_state->screenScene().area().rect.width, g_state->screenScene().area().rect.height};
+		Vec2i size = viewport
+		                 ? Vec2i{viewport->rect().width(), viewport->rect().height()}
+		                 : Vec2i{g_state->screenScene().area().rect.width, g_state->screenScene().area().rect.height};
 		cols = windowCells(size.x, 1);
 		rows = windowCells(size.y, 2);
 		ground = std::make_unique<GroundLayer>(viewport, *this);

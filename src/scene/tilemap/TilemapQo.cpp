@@ -2,9 +2,9 @@
 
 #include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
 #include "render/draw/QuadBatch.h"
 #include "render/screen/Scene.h"
+#include "render/shader/BuiltinShaders.h"
 #include "scene/Table.h"
 #include "scene/ViewportElement.h"
 #include "scene/tilemap/FlashMap.h"

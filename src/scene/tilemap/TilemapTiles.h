@@ -2,8 +2,8 @@
 // The version-1 map read into quads, without GL: every cell of the window over every layer of
 // the map, ground tiles into one list and tiles with a priority into the list of the window row
 // whose bottom edge they sort by (their own row plus the priority).
-#include "render/value/ValueTypes.h"
 #include "render/gl/Vertex.h"
+#include "render/value/ValueTypes.h"
 
 #include <array>
 #include <vector>

@@ -2,15 +2,15 @@
 
 #include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
 #include "render/draw/DrawBatch.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/Quad.h"
 #include "render/draw/QuadBatch.h"
 #include "render/draw/QuadTiling.h"
-#include "render/value/Rect.h"
-#include "render/screen/Scene.h"
+#include "render/gl/GLStateCache.h"
 #include "render/gl/TargetPool.h"
+#include "render/screen/Scene.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/value/Rect.h"
 #include "scene/window/WindowParts.h"
 #include "scene/window/WindowState.h"
 
@@ -131,7 +131,8 @@ struct WindowPrivate : WindowState
 		const int w = width, h = height;
 		tiled = tiledArea();
 		const int tx0 = tiled.x, tx1 = tiled.x + tiled.width, ty0 = tiled.y, ty1 = tiled.y + tiled.height;
-		const TileSpan backColumns = tilesWithin(128, 2, w - 4, tx0, tx1), backRows = tilesWithin(128, 2, h - 4, ty0, ty1);
+		const TileSpan backColumns = tilesWithin(128, 2, w - 4, tx0, tx1),
+		               backRows = tilesWithin(128, 2, h - 4, ty0, ty1);
 		const TileSpan across = tilesWithin(32, 8, w - 16, tx0, tx1), down = tilesWithin(32, 8, h - 16, ty0, ty1);
 		backgroundQuads = stretch ? 1 : tileQuadCount(128, 128, backColumns.length, backRows.length);
 		base.resize(backgroundQuads + 2 * tileCount(32, across.length) + 2 * tileCount(32, down.length) + 4);
@@ -139,7 +140,8 @@ struct WindowPrivate : WindowState
 		if (stretch)
 			n += setQuad(quad(base, 0), Background, IntRect{2, 2, std::max(w - 4, 0), std::max(h - 4, 0)});
 		else
-			n += buildTileArea(Background, IntRect{backColumns.start, backRows.start, backColumns.length, backRows.length},
+			n += buildTileArea(Background,
+			                   IntRect{backColumns.start, backRows.start, backColumns.length, backRows.length},
 			                   quad(base, 0));
 		n += buildTileRow(TopSide, across.length, across.start, 0, quad(base, n));
 		n += buildTileRow(BottomSide, across.length, across.start, h - 16, quad(base, n));

@@ -2,15 +2,15 @@
 
 #include "core/EngineState.h"
 #include "render/bitmap/Bitmap.h"
-#include "render/shader/BuiltinShaders.h"
 #include "render/draw/DrawBatch.h"
-#include "render/gl/GLStateCache.h"
 #include "render/draw/Quad.h"
 #include "render/draw/QuadBatch.h"
 #include "render/draw/QuadTiling.h"
-#include "render/value/Rect.h"
-#include "render/screen/Scene.h"
+#include "render/gl/GLStateCache.h"
 #include "render/gl/TargetPool.h"
+#include "render/screen/Scene.h"
+#include "render/shader/BuiltinShaders.h"
+#include "render/value/Rect.h"
 #include "render/value/Tone.h"
 #include "scene/window/WindowParts.h"
 #include "scene/window/WindowState.h"
@@ -48,10 +48,14 @@ IntRect intersection(const IntRect &a, const IntRect &b)
 	const int64_t left = std::max(a.x, b.x), top = std::max(a.y, b.y);
 	const int64_t right = std::min<int64_t>(int64_t(a.x) + a.width, int64_t(b.x) + b.width);
 	const int64_t bottom = std::min<int64_t>(int64_t(a.y) + a.height, int64_t(b.y) + b.height);
-	return IntRect{int(left), int(top), int(std::max<int64_t>(right - left, 0)), int(std::max<int64_t>(bottom - top, 0))};
+	return IntRect{int(left), int(top), int(std::max<int64_t>(right - left, 0)),
+	               int(std::max<int64_t>(bottom - top, 0))};
 }
 
-bool toned(const Tone &t) { return int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 || int(t.gray()) != 0; }
+bool toned(const Tone &t)
+{
+	return int(t.red()) != 0 || int(t.green()) != 0 || int(t.blue()) != 0 || int(t.gray()) != 0;
+}
 } // namespace
 
 struct WindowQoPrivate : WindowState
@@ -301,7 +305,8 @@ struct WindowQoPrivate : WindowState
 			return;
 		}
 		const int bx = std::min(4, cw / 2 + cw % 2), by = std::min(4, ch / 2 + ch % 2);
-		const int sx = CursorBox.x, sy = CursorBox.y, se = CursorBox.x + CursorBox.width, sb = CursorBox.y + CursorBox.height;
+		const int sx = CursorBox.x, sy = CursorBox.y, se = CursorBox.x + CursorBox.width,
+		          sb = CursorBox.y + CursorBox.height;
 		struct Piece
 		{
 			IntRect tex, pos;

@@ -45,28 +45,28 @@ TEST_P(IniLookup, FindsValue)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniLookup,
     ::testing::Values(
-        LookupCase {"CapitalSectionLowerKey", "[GAME]\nscripts=Data/S.kwdata\n", "Game", "Scripts", "Data/S.kwdata"},
-        LookupCase {"ValueTrimmed", "[Game]\nTitle =  \t My Game \t\n", "game", "title", "My Game"},
-        LookupCase {"CRLF", "[Game]\r\nTitle=Crlf\r\nScripts=x\r\n", "Game", "Title", "Crlf"},
-        LookupCase {"OnlyOneCRRemovedThenTrimmed", "[Game]\r\nTitle=a\r\r\n", "Game", "Title", "a"},
-        LookupCase {"LastLineWithoutLineEnd", "[Game]\nTitle=End", "Game", "Title", "End"},
-        LookupCase {"MissingBracketNamesByRest", "[Game Data\nk=v\n", "game data", "k", "v"},
-        LookupCase {"MissingBracketCRLF", "[Game\r\nk=v\r\n", "game", "k", "v"},
-        LookupCase {"LastBracketEndsName", "[a]b]\nk=v\n", "a]b", "k", "v"},
-        LookupCase {"SectionNameNotTrimmed", "[ Game ]\nk=v\n", "Game", "k", "<none>"},
-        LookupCase {"KeysBeforeFirstSection", "k=v\n[Game]\n", "", "k", "v"},
-        LookupCase {"HashIsComment", "[Game]\n#Title=No\n", "Game", "#Title", "<none>"},
-        LookupCase {"SemicolonIsNoComment", "[Game]\n;Title=Yes\n", "Game", ";Title", "Yes"},
-        LookupCase {"ShortLineIgnored", "[Game]\na=\n", "Game", "a", "<none>"},
-        LookupCase {"ThreeBytesKept", "[Game]\na=b\n", "Game", "a", "b"},
-        LookupCase {"SplitAtFirstEquals", "[Game]\nk=a=b\n", "Game", "k", "a=b"},
-        LookupCase {"LineWithoutEqualsIgnored", "[Game]\nnothing here\n", "Game", "nothing here", "<none>"},
-        LookupCase {"LaterValueWins", "[Game]\nk=1\nK=2\n", "Game", "k", "2"},
-        LookupCase {"SectionsMerge", "[Game]\na=1\n[x]\n[GAME]\nb=2\n", "game", "a", "1"},
-        LookupCase {"ByteOrderMarkSkipped", "\xEF\xBB\xBF[Game]\nTitle=Bom\n", "Game", "Title", "Bom"},
-        LookupCase {"BomOnlyAtStart", "[Game]\n\xEF\xBB\xBFk=v\n", "Game", "\xEF\xBB\xBFk", "v"},
-        LookupCase {"MissingSection", "[Other]\nk=v\n", "Game", "k", "<none>"},
-        LookupCase {"NonAsciiBytesKeptAsIs", "[Game]\nTitle=\xC3\x89t\xC3\xA9\n", "Game", "Title", "\xC3\x89t\xC3\xA9"}),
+        LookupCase{"CapitalSectionLowerKey", "[GAME]\nscripts=Data/S.kwdata\n", "Game", "Scripts", "Data/S.kwdata"},
+        LookupCase{"ValueTrimmed", "[Game]\nTitle =  \t My Game \t\n", "game", "title", "My Game"},
+        LookupCase{"CRLF", "[Game]\r\nTitle=Crlf\r\nScripts=x\r\n", "Game", "Title", "Crlf"},
+        LookupCase{"OnlyOneCRRemovedThenTrimmed", "[Game]\r\nTitle=a\r\r\n", "Game", "Title", "a"},
+        LookupCase{"LastLineWithoutLineEnd", "[Game]\nTitle=End", "Game", "Title", "End"},
+        LookupCase{"MissingBracketNamesByRest", "[Game Data\nk=v\n", "game data", "k", "v"},
+        LookupCase{"MissingBracketCRLF", "[Game\r\nk=v\r\n", "game", "k", "v"},
+        LookupCase{"LastBracketEndsName", "[a]b]\nk=v\n", "a]b", "k", "v"},
+        LookupCase{"SectionNameNotTrimmed", "[ Game ]\nk=v\n", "Game", "k", "<none>"},
+        LookupCase{"KeysBeforeFirstSection", "k=v\n[Game]\n", "", "k", "v"},
+        LookupCase{"HashIsComment", "[Game]\n#Title=No\n", "Game", "#Title", "<none>"},
+        LookupCase{"SemicolonIsNoComment", "[Game]\n;Title=Yes\n", "Game", ";Title", "Yes"},
+        LookupCase{"ShortLineIgnored", "[Game]\na=\n", "Game", "a", "<none>"},
+        LookupCase{"ThreeBytesKept", "[Game]\na=b\n", "Game", "a", "b"},
+        LookupCase{"SplitAtFirstEquals", "[Game]\nk=a=b\n", "Game", "k", "a=b"},
+        LookupCase{"LineWithoutEqualsIgnored", "[Game]\nnothing here\n", "Game", "nothing here", "<none>"},
+        LookupCase{"LaterValueWins", "[Game]\nk=1\nK=2\n", "Game", "k", "2"},
+        LookupCase{"SectionsMerge", "[Game]\na=1\n[x]\n[GAME]\nb=2\n", "game", "a", "1"},
+        LookupCase{"ByteOrderMarkSkipped", "\xEF\xBB\xBF[Game]\nTitle=Bom\n", "Game", "Title", "Bom"},
+        LookupCase{"BomOnlyAtStart", "[Game]\n\xEF\xBB\xBFk=v\n", "Game", "\xEF\xBB\xBFk", "v"},
+        LookupCase{"MissingSection", "[Other]\nk=v\n", "Game", "k", "<none>"},
+        LookupCase{"NonAsciiBytesKeptAsIs", "[Game]\nTitle=\xC3\x89t\xC3\xA9\n", "Game", "Title", "\xC3\x89t\xC3\xA9"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IniFile, BadStreamFails)
@@ -109,25 +109,26 @@ TEST_P(IniConfig, SettlesVersionAndScreen)
 INSTANTIATE_TEST_SUITE_P(
     Cases, IniConfig,
     ::testing::Values(
-        ConfigCase {"Empty", "", 1, 640, 480, "Data/Scripts.kqdata"},
-        ConfigCase {"ExtensionGivesVersion3", "[Game]\nZEPHVersion=0\nScripts=Data\\Scripts.kwdata2\n", 3, 544, 416,
-                    "Data/Scripts.kwdata2"},
-        ConfigCase {"ExtensionGivesVersion2", "[Game]\nScripts=Data/Scripts.kwdata\n", 2, 544, 416, "Data/Scripts.kwdata"},
-        ConfigCase {"ExtensionCaseMatters", "[Game]\nScripts=Data/Scripts.KWDATA\n", 1, 640, 480, "Data/Scripts.KWDATA"},
-        ConfigCase {"ExtensionOnlyForZero", "[Game]\nZEPHVersion=1\nScripts=Data/Scripts.kwdata\n", 1, 640, 480,
-                    "Data/Scripts.kwdata"},
-        ConfigCase {"ExplicitVersion3", "[Game]\nZEPHVersion=3\n", 3, 544, 416, "Data/Scripts.kqdata"},
-        ConfigCase {"NoDotInPath", "[Game]\nScripts=kwdata2\n", 1, 640, 480, "kwdata2"},
-        ConfigCase {"DotInFolderOnly", "[Game]\nScripts=a.kwdata2/b\n", 1, 640, 480, "a.kwdata2/b"},
-        ConfigCase {"NegativeWidth", "[Game]\nWindowWidth=-5\n", 1, 640, 480, "Data/Scripts.kqdata"},
-        ConfigCase {"SizeGiven", "[Game]\nZEPHVersion=2\nWindowWidth=800\nWindowHeight=600\n", 2, 800, 600,
-                    "Data/Scripts.kqdata"},
-        ConfigCase {"NumberWithSuffix", "[Game]\nWindowWidth= 1024px\n", 1, 1024, 480, "Data/Scripts.kqdata"},
-        ConfigCase {"NotANumberKeepsDefault", "[Game]\nWindowWidth=wide\nZEPHVersion=\n", 1, 640, 480,
-                    "Data/Scripts.kqdata"},
-        ConfigCase {"HugeNumberKeepsDefault", "[Game]\nWindowWidth=99999999999\nZEPHVersion=2\n", 2, 544, 416,
-                    "Data/Scripts.kqdata"},
-        ConfigCase {"OtherSectionIgnored", "[Other]\nZEPHVersion=3\n", 1, 640, 480, "Data/Scripts.kqdata"}),
+        ConfigCase{"Empty", "", 1, 640, 480, "Data/Scripts.kqdata"},
+        ConfigCase{"ExtensionGivesVersion3", "[Game]\nZEPHVersion=0\nScripts=Data\\Scripts.kwdata2\n", 3, 544, 416,
+                   "Data/Scripts.kwdata2"},
+        ConfigCase{"ExtensionGivesVersion2", "[Game]\nScripts=Data/Scripts.kwdata\n", 2, 544, 416,
+                   "Data/Scripts.kwdata"},
+        ConfigCase{"ExtensionCaseMatters", "[Game]\nScripts=Data/Scripts.KWDATA\n", 1, 640, 480, "Data/Scripts.KWDATA"},
+        ConfigCase{"ExtensionOnlyForZero", "[Game]\nZEPHVersion=1\nScripts=Data/Scripts.kwdata\n", 1, 640, 480,
+                   "Data/Scripts.kwdata"},
+        ConfigCase{"ExplicitVersion3", "[Game]\nZEPHVersion=3\n", 3, 544, 416, "Data/Scripts.kqdata"},
+        ConfigCase{"NoDotInPath", "[Game]\nScripts=kwdata2\n", 1, 640, 480, "kwdata2"},
+        ConfigCase{"DotInFolderOnly", "[Game]\nScripts=a.kwdata2/b\n", 1, 640, 480, "a.kwdata2/b"},
+        ConfigCase{"NegativeWidth", "[Game]\nWindowWidth=-5\n", 1, 640, 480, "Data/Scripts.kqdata"},
+        ConfigCase{"SizeGiven", "[Game]\nZEPHVersion=2\nWindowWidth=800\nWindowHeight=600\n", 2, 800, 600,
+                   "Data/Scripts.kqdata"},
+        ConfigCase{"NumberWithSuffix", "[Game]\nWindowWidth= 1024px\n", 1, 1024, 480, "Data/Scripts.kqdata"},
+        ConfigCase{"NotANumberKeepsDefault", "[Game]\nWindowWidth=wide\nZEPHVersion=\n", 1, 640, 480,
+                   "Data/Scripts.kqdata"},
+        ConfigCase{"HugeNumberKeepsDefault", "[Game]\nWindowWidth=99999999999\nZEPHVersion=2\n", 2, 544, 416,
+                   "Data/Scripts.kqdata"},
+        ConfigCase{"OtherSectionIgnored", "[Other]\nZEPHVersion=3\n", 1, 640, 480, "Data/Scripts.kqdata"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(IniConfig, BooleansAndStrings)
@@ -170,8 +171,9 @@ TEST(IniConfig, ParseIntTable)
 	{
 		const char *text;
 		int expected;
-	} cases[] = {{"640", 640},   {"  -12", -12}, {"+7", 7},         {"640px", 640},      {"", 99},
-	             {"px", 99},     {"- 1", 99},    {"2147483647", 2147483647}, {"2147483648", 99}, {"-2147483649", 99}};
+	} cases[] = {{"640", 640},       {"  -12", -12},     {"+7", 7},   {"640px", 640},
+	             {"", 99},           {"px", 99},         {"- 1", 99}, {"2147483647", 2147483647},
+	             {"2147483648", 99}, {"-2147483649", 99}};
 	for (const auto &c : cases)
 		EXPECT_EQ(parseIniInt(c.text, 99), c.expected) << "'" << c.text << "'";
 }

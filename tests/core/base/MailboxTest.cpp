@@ -35,7 +35,7 @@ TEST(Mailbox, ValuesCrossThreadsWhole)
 {
 	// Each posted value is a pair that must never be seen half-written.
 	Mailbox<std::pair<int, std::string>> box;
-	std::atomic<bool> done {false};
+	std::atomic<bool> done{false};
 	std::thread writer([&] {
 		for (int i = 1; i <= 2000; ++i)
 			box.post({i, std::to_string(i)});
@@ -43,13 +43,17 @@ TEST(Mailbox, ValuesCrossThreadsWhole)
 	});
 	int last = 0;
 	std::pair<int, std::string> v;
-	for (;;) {
+	for (;;)
+	{
 		const bool finished = done;
-		if (box.poll(v)) {
+		if (box.poll(v))
+		{
 			EXPECT_EQ(v.second, std::to_string(v.first));
 			EXPECT_GT(v.first, last);
 			last = v.first;
-		} else if (finished) {
+		}
+		else if (finished)
+		{
 			break;
 		}
 	}
@@ -60,11 +64,12 @@ TEST(Mailbox, ValuesCrossThreadsWhole)
 TEST(Rendezvous, PauseParksRenderThreadAndAudioUntilResume)
 {
 	Rendezvous r;
-	std::atomic<bool> stop {false};
-	std::atomic<int> frames {0};
-	std::atomic<int> audioSteps {0};
+	std::atomic<bool> stop{false};
+	std::atomic<int> frames{0};
+	std::atomic<int> audioSteps{0};
 	std::thread render([&] {
-		while (!stop) {
+		while (!stop)
+		{
 			if (r.pauseRequestedNow())
 				r.parkRenderThread();
 			++frames;
@@ -72,7 +77,8 @@ TEST(Rendezvous, PauseParksRenderThreadAndAudioUntilResume)
 		}
 	});
 	std::thread audio([&] {
-		while (!stop) {
+		while (!stop)
+		{
 			r.waitIfAudioPaused();
 			++audioSteps;
 			std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -27,7 +27,10 @@ size_t entries(const fs::path &dir)
 	return size_t(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
 }
 
-int replace(const fs::path &path, const std::string &bytes) { return replaceFile(path.string(), bytes.data(), bytes.size()); }
+int replace(const fs::path &path, const std::string &bytes)
+{
+	return replaceFile(path.string(), bytes.data(), bytes.size());
+}
 
 // Writes that pass `bytes` fail with EFBIG while it lives, as on a full disk.
 struct FileSizeLimit

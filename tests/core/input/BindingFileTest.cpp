@@ -77,8 +77,8 @@ std::vector<uint8_t> header(uint32_t signature, uint32_t version, uint32_t count
 TEST_F(BindingFileTest, DefaultsAreWrittenByteForByte)
 {
 	const std::pair<uint32_t, uint32_t> common[] = {
-	    {80, 4}, {79, 6}, {82, 8}, {81, 2}, {44, 13}, {40, 13}, {41, 12}, {98, 12},
-	    {225, 11}, {27, 12}, {7, 16}, {20, 17}, {26, 18}, {4, 14}, {22, 15},
+	    {80, 4},   {79, 6},  {82, 8}, {81, 2},  {44, 13}, {40, 13}, {41, 12}, {98, 12},
+	    {225, 11}, {27, 12}, {7, 16}, {20, 17}, {26, 18}, {4, 14},  {22, 15},
 	};
 	for (int version : {1, 2, 3})
 	{
@@ -106,9 +106,13 @@ TEST_F(BindingFileTest, DefaultsAreWrittenByteForByte)
 TEST_F(BindingFileTest, RoundTripKeepsEveryKindAndOrder)
 {
 	const std::vector<BindingRecord> records = {
-	    BindingRecord::key(511, 29),     BindingRecord::joyButton(255, 2), BindingRecord::joyAxis(3, 0, 4),
-	    BindingRecord::joyAxis(4, 1, 6), BindingRecord::joyHat(1, 8, 8),   BindingRecord::key(0, 0),
-	    BindingRecord {},
+	    BindingRecord::key(511, 29),
+	    BindingRecord::joyButton(255, 2),
+	    BindingRecord::joyAxis(3, 0, 4),
+	    BindingRecord::joyAxis(4, 1, 6),
+	    BindingRecord::joyHat(1, 8, 8),
+	    BindingRecord::key(0, 0),
+	    BindingRecord{},
 	};
 	ASSERT_TRUE(writeBindingFile(records, 2));
 	std::vector<BindingRecord> back;
@@ -189,7 +193,7 @@ TEST_F(BindingFileTest, ValidEdgeRecordsAreAccepted)
 {
 	// Unused source bytes are ignored; kind 0 and joystick buttons check nothing but the target.
 	std::vector<uint8_t> bytes = header(0x20200301, 1, 4);
-	for (std::array<uint32_t, 4> r : std::initializer_list<std::array<uint32_t, 4>> {
+	for (std::array<uint32_t, 4> r : std::initializer_list<std::array<uint32_t, 4>>{
 	         {0, 0xdeadbeef, 77, 0}, {2, 0xffffff07, 9, 29}, {4, 0xffff0800, 5, 2}, {3, 0xabcdef01, 1, 6}})
 		for (uint32_t field : r)
 			le32(bytes, field);
@@ -256,11 +260,11 @@ TEST(BindingRecordTest, ValidityRules)
 		bool valid;
 	};
 	const Case cases[] = {
-	    {BindingRecord::key(511, 13), true},    {BindingRecord::key(512, 13), false},
-	    {BindingRecord::key(-1, 13), false},    {BindingRecord::key(0, 0), true},
+	    {BindingRecord::key(511, 13), true},     {BindingRecord::key(512, 13), false},
+	    {BindingRecord::key(-1, 13), false},     {BindingRecord::key(0, 0), true},
 	    {BindingRecord::joyAxis(0, 1, 2), true}, {BindingRecord::joyAxis(0, 2, 2), false},
-	    {BindingRecord::joyHat(0, 4, 2), true}, {BindingRecord::joyHat(0, 6, 2), false},
-	    {BindingRecord::key(4, 19), false},     {BindingRecord::key(4, 38), false},
+	    {BindingRecord::joyHat(0, 4, 2), true},  {BindingRecord::joyHat(0, 6, 2), false},
+	    {BindingRecord::key(4, 19), false},      {BindingRecord::key(4, 38), false},
 	};
 	for (const Case &c : cases)
 		EXPECT_EQ(isValidBindingRecord(c.record), c.valid) << c.record.kind << " " << c.record.target;

@@ -1,9 +1,9 @@
 // Input driven through a RawInputState written directly, as the event loop would.
-#include "core/input/BindingFile.h"
 #include "core/EngineState.h"
+#include "core/ThreadBridge.h"
+#include "core/input/BindingFile.h"
 #include "core/input/Input.h"
 #include "core/input/RawInputState.h"
-#include "core/ThreadBridge.h"
 
 #include <gtest/gtest.h>
 
@@ -115,8 +115,8 @@ TEST_F(InputTest, NonRepeatableKeysNeverRepeatTheirButton)
 		start(1);
 		raw.keyDown(key);
 		const int button = key == KeyEscape ? ButtonB : key == KeyLeftShift ? ButtonA : ButtonC;
-		EXPECT_EQ(updatesWhere(40, [&] { return input->repeat(button); }), std::vector<int> {});
-		EXPECT_EQ(updatesWhere(1, [&] { return input->press(button); }), std::vector<int> {1});
+		EXPECT_EQ(updatesWhere(40, [&] { return input->repeat(button); }), std::vector<int>{});
+		EXPECT_EQ(updatesWhere(1, [&] { return input->press(button); }), std::vector<int>{1});
 	}
 }
 
@@ -124,7 +124,7 @@ TEST_F(InputTest, TriggerOnlyOnTheUpdateOfThePress)
 {
 	start(3);
 	raw.keyDown(KeySpace);
-	EXPECT_EQ(updatesWhere(5, [&] { return input->trigger(ButtonC); }), std::vector<int> {1});
+	EXPECT_EQ(updatesWhere(5, [&] { return input->trigger(ButtonC); }), std::vector<int>{1});
 	raw.keyUp(KeySpace);
 	input->update();
 	EXPECT_FALSE(input->press(ButtonC));
@@ -142,18 +142,18 @@ TEST_F(InputTest, NonRepeatablePressStopsARunningRepeat)
 {
 	start(1);
 	raw.keyDown(KeyDown);
-	EXPECT_EQ(updatesWhere(16, [&] { return input->repeat(ButtonDown); }), (std::vector<int> {1, 16}));
+	EXPECT_EQ(updatesWhere(16, [&] { return input->repeat(ButtonDown); }), (std::vector<int>{1, 16}));
 
 	raw.keyDown(KeyLeftShift); // fixed SHIFT binding, cannot repeat
-	EXPECT_EQ(updatesWhere(30, [&] { return input->repeat(ButtonDown); }), std::vector<int> {});
+	EXPECT_EQ(updatesWhere(30, [&] { return input->repeat(ButtonDown); }), std::vector<int>{});
 	raw.keyUp(KeyLeftShift);
-	EXPECT_EQ(updatesWhere(30, [&] { return input->repeat(ButtonDown); }), std::vector<int> {});
+	EXPECT_EQ(updatesWhere(30, [&] { return input->repeat(ButtonDown); }), std::vector<int>{});
 	EXPECT_TRUE(input->press(ButtonDown));
 
 	raw.keyUp(KeyDown);
 	input->update();
 	raw.keyDown(KeyDown);
-	EXPECT_EQ(updatesWhere(16, [&] { return input->repeat(ButtonDown); }), (std::vector<int> {1, 16}));
+	EXPECT_EQ(updatesWhere(16, [&] { return input->repeat(ButtonDown); }), (std::vector<int>{1, 16}));
 }
 
 TEST_F(InputTest, NewestRepeatableButtonTakesOverTheRepeat)
@@ -162,10 +162,10 @@ TEST_F(InputTest, NewestRepeatableButtonTakesOverTheRepeat)
 	raw.keyDown(KeyDown);
 	updatesWhere(5, [] { return false; });
 	raw.keyDown(KeyRight);
-	EXPECT_EQ(updatesWhere(20, [&] { return input->repeat(ButtonRight); }), (std::vector<int> {1, 16, 20}));
+	EXPECT_EQ(updatesWhere(20, [&] { return input->repeat(ButtonRight); }), (std::vector<int>{1, 16, 20}));
 	raw.keyUp(KeyRight);
 	// The old repeat is not resumed after the newer button is released.
-	EXPECT_EQ(updatesWhere(20, [&] { return input->repeat(ButtonDown); }), std::vector<int> {});
+	EXPECT_EQ(updatesWhere(20, [&] { return input->repeat(ButtonDown); }), std::vector<int>{});
 }
 
 TEST_F(InputTest, RawKeysRepeatByVersionWithoutThePress)
@@ -357,15 +357,15 @@ TEST_F(InputTest, SetKeysFromFlagReplacesOnlyThatButtonsUserKeys)
 	start(1);
 	std::vector<int> keys;
 	input->getKeysFromFlag(ButtonC, keys);
-	EXPECT_EQ(keys, (std::vector<int> {KeySpace, KeyReturn, KeyC}));
+	EXPECT_EQ(keys, (std::vector<int>{KeySpace, KeyReturn, KeyC}));
 	input->getKeysFromFlag(ButtonShift, keys);
 	EXPECT_TRUE(keys.empty()); // fixed bindings are not listed
 
 	input->setKeysFromFlag(ButtonC, {KeyA, KeyD});
 	input->getKeysFromFlag(ButtonC, keys);
-	EXPECT_EQ(keys, (std::vector<int> {KeyA, KeyD}));
+	EXPECT_EQ(keys, (std::vector<int>{KeyA, KeyD}));
 	input->getKeysFromFlag(ButtonX, keys);
-	EXPECT_EQ(keys, std::vector<int> {KeyA}); // A still drives X too
+	EXPECT_EQ(keys, std::vector<int>{KeyA}); // A still drives X too
 
 	raw.keyDown(KeyD);
 	input->update();
@@ -476,7 +476,7 @@ TEST_F(InputTest, MouseMoveAndWheel)
 TEST_F(InputTest, BindingListsArriveThroughTheMailbox)
 {
 	g_apiVersion = 1;
-	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig {});
+	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig{});
 	bridge.bindingsBox.post({BindingRecord::key(KeyA, ButtonC)});
 	Input withBridge(&bridge, raw); // takes the start-up list at once
 	raw.keyDown(KeyA);
@@ -499,7 +499,7 @@ TEST_F(InputTest, BindingListsArriveThroughTheMailbox)
 TEST_F(InputTest, MousePositionMapsWindowPixelsToTheScreen)
 {
 	g_apiVersion = 1;
-	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig {});
+	ThreadBridge bridge(nullptr, "zeph", nullptr, nullptr, 60, GameConfig{});
 	Input withBridge(&bridge, raw);
 	bridge.scaleX = 0.5f;
 	bridge.offsetX = 10;

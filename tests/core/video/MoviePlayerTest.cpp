@@ -57,7 +57,7 @@ protected:
 		return {took, quit};
 	}
 
-	TempDir dir {"zeph-movie"};
+	TempDir dir{"zeph-movie"};
 	SDL_RWops *stream = nullptr;
 	GameConfig config;
 };

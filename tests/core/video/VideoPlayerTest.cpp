@@ -4,9 +4,9 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <cstdlib>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
@@ -71,8 +71,8 @@ public:
 TempDir *VideoClips::dir = nullptr;
 std::map<std::string, bool> VideoClips::made;
 
-#define CLIP(var, label)                                                                                               \
-	const std::string var = bytesOf(label);                                                                            \
+#define CLIP(var, label) \
+	const std::string var = bytesOf(label); \
 	ASSERT_FALSE(var.empty()) << "ffmpeg could not make " << label
 
 struct Stream
@@ -139,8 +139,9 @@ Playback play(VideoPlayer &player, int fps, int maxSteps)
 			// The last chroma sample is read too, so a wrong stride shows under the sanitizer.
 			const int lastU = f->u[(f->height + 1) / 2 * f->uvPitch - 1];
 			(void)lastU;
-			run.frames.push_back({f->time, f->y[cy * f->yPitch + cx], f->y[(f->height - 1) * f->yPitch + f->width - 1], f->u[cy / 2 * f->uvPitch + cx / 2],
-			                      f->v[cy / 2 * f->uvPitch + cx / 2], f->width, f->height, f->yPitch, f->uvPitch});
+			run.frames.push_back({f->time, f->y[cy * f->yPitch + cx], f->y[(f->height - 1) * f->yPitch + f->width - 1],
+			                      f->u[cy / 2 * f->uvPitch + cx / 2], f->v[cy / 2 * f->uvPitch + cx / 2], f->width,
+			                      f->height, f->yPitch, f->uvPitch});
 			player.unlockFrame();
 		}
 	}

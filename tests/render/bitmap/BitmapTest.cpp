@@ -6,8 +6,8 @@
 
 #include <SDL_image.h>
 #include <array>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
 #include <string>
@@ -44,9 +44,8 @@ Rgba composeReference(Rgba s, Rgba d, double opacity)
 void expectNear(Rgba actual, Rgba expected, int tolerance, const std::string &what)
 {
 	for (int i = 0; i < 4; ++i)
-		EXPECT_NEAR(actual[i], expected[i], tolerance)
-		    << what << " channel " << i << " actual (" << actual[0] << "," << actual[1] << ","
-		    << actual[2] << "," << actual[3] << ")";
+		EXPECT_NEAR(actual[i], expected[i], tolerance) << what << " channel " << i << " actual (" << actual[0] << ","
+		                                               << actual[1] << "," << actual[2] << "," << actual[3] << ")";
 }
 
 // Counts `changed` emissions of one bitmap.
@@ -196,8 +195,7 @@ TEST_P(BitmapTest, BltComposesWithOpacity)
 		put(source, 0, 0, c.source);
 		put(target, 0, 0, c.destination);
 		target.blt(0, 0, source, source.rect(), c.opacity);
-		expectNear(pixel(target, 0, 0),
-		           composeReference(c.source, c.destination, std::min(c.opacity, 255) / 255.0), 2,
+		expectNear(pixel(target, 0, 0), composeReference(c.source, c.destination, std::min(c.opacity, 255) / 255.0), 2,
 		           c.name);
 	}
 }
@@ -425,8 +423,8 @@ TEST_P(BitmapTest, PngSaveAndReloadArePixelExact)
 			EXPECT_EQ(pixel(loaded, x, y), pixel(b, x, y)) << x << "," << y;
 
 	// A path that cannot be written is an error, not a silent success.
-	expectException([&] { b.savePng((engine.gameDir / "missing/dir/x.png").c_str()); },
-	                Exception::SDLError, "Failed to save");
+	expectException([&] { b.savePng((engine.gameDir / "missing/dir/x.png").c_str()); }, Exception::SDLError,
+	                "Failed to save");
 }
 
 TEST_P(BitmapTest, LoadingRules)
@@ -440,8 +438,7 @@ TEST_P(BitmapTest, LoadingRules)
 	engine.rescan();
 	expectException([] { Bitmap("Broken"); }, Exception::SDLError, "Failed to load image 'Broken'");
 	const char junk[] = "junk";
-	expectException([&] { Bitmap(junk, 4, "png"); }, Exception::SDLError,
-	                "Failed to load image from memory.");
+	expectException([&] { Bitmap(junk, 4, "png"); }, Exception::SDLError, "Failed to load image from memory.");
 
 	// Encoded bytes in memory decode like a file.
 	Bitmap b(2, 1);
@@ -494,7 +491,9 @@ TEST_P(BitmapTest, DisposedBitmapRefusesEveryOperation)
 	b.dispose();
 	const std::vector<std::function<void()>> operations = {
 	    [&] { b.width(); },
-	    [&] { b.fillRect(IntRect{0, 0, 1, 1}, Vec4{}); },
+	    [&] {
+		    b.fillRect(IntRect{0, 0, 1, 1}, Vec4{});
+	    },
 	    [&] { b.blt(0, 0, other, other.rect()); },
 	    [&] { b.clear(); },
 	    [&] { b.hueChange(10); },
@@ -502,7 +501,9 @@ TEST_P(BitmapTest, DisposedBitmapRefusesEveryOperation)
 	    [&] { b.radialBlur(10, 2); },
 	    [&] { b.getPixel(0, 0); },
 	    [&] { b.setPixel(0, 0, Color()); },
-	    [&] { b.drawText(IntRect{0, 0, 4, 4}, "a"); },
+	    [&] {
+		    b.drawText(IntRect{0, 0, 4, 4}, "a");
+	    },
 	    [&] { b.textSize("a"); },
 	    [&] { b.savePng("/tmp/never.png"); },
 	    [&] { Bitmap copy(b); },

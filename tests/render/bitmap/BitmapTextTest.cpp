@@ -1,9 +1,9 @@
 // Text drawn into bitmaps: placement, squeeze, shadow and outline, opacity, and the inputs that
 // draw nothing; plus the CPU helpers behind it.
 #include "render/bitmap/Bitmap.h"
-#include "render/value/Color.h"
 #include "render/bitmap/Font.h"
 #include "render/bitmap/TextRaster.h"
+#include "render/value/Color.h"
 #include "support/DrawingEngine.h"
 
 #include <SDL_ttf.h>
@@ -83,9 +83,10 @@ protected:
 };
 } // namespace
 
-INSTANTIATE_TEST_SUITE_P(Profiles, BitmapTextTest,
-                         ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2),
-                         [](const auto &info) { return std::string(info.param == GLTestContext::ES2 ? "ES2" : "Desktop"); });
+INSTANTIATE_TEST_SUITE_P(Profiles, BitmapTextTest, ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2),
+                         [](const auto &info) {
+	                         return std::string(info.param == GLTestContext::ES2 ? "ES2" : "Desktop");
+                         });
 
 TEST_P(BitmapTextTest, InputsThatDrawNothing)
 {
@@ -262,9 +263,8 @@ TEST(TextRaster, FlattenAndDecode)
 		size_t advance;
 	};
 	const Case cases[] = {
-	    {"", 0xFFFF, 0},        {"A", 'A', 1},          {"\xC3\xA9", 0xE9, 2},
-	    {"\xE3\x81\x82", 0x3042, 3}, {"\xC3", 0xFFFF, 0}, {"\xE3\x81", 0xFFFF, 0},
-	    {"\x80", 0xFFFF, 0},
+	    {"", 0xFFFF, 0},     {"A", 'A', 1},           {"\xC3\xA9", 0xE9, 2}, {"\xE3\x81\x82", 0x3042, 3},
+	    {"\xC3", 0xFFFF, 0}, {"\xE3\x81", 0xFFFF, 0}, {"\x80", 0xFFFF, 0},
 	};
 	for (const Case &c : cases)
 	{
@@ -286,8 +286,7 @@ TEST(TextRaster, ShadowIsTheTextOverItsBlackCopy)
 	ASSERT_EQ(shadowed->h, 2);
 	auto at = [&](int x, int y) {
 		uint8_t r, g, b, a;
-		SDL_GetRGBA(static_cast<uint32_t *>(shadowed->pixels)[y * shadowed->pitch / 4 + x], format, &r,
-		            &g, &b, &a);
+		SDL_GetRGBA(static_cast<uint32_t *>(shadowed->pixels)[y * shadowed->pitch / 4 + x], format, &r, &g, &b, &a);
 		return std::array<int, 4>{r, g, b, a};
 	};
 	EXPECT_EQ(at(0, 0), (std::array<int, 4>{255, 0, 0, 255}));

@@ -131,7 +131,12 @@ TEST_F(FontGame, DefaultsPerApiVersion)
 	    {3, {}, "", {"VL Gothic"}, true, false},
 	    {2, {}, "", {"UmePlus Gothic", "MS Gothic", "Courier New"}, false, true},
 	    // "Courier New" exists only as a file name in the fonts folder.
-	    {2, {{LiberationSans, "Courier New"}}, "Courier New", {"UmePlus Gothic", "MS Gothic", "Courier New"}, false, true},
+	    {2,
+	     {{LiberationSans, "Courier New"}},
+	     "Courier New",
+	     {"UmePlus Gothic", "MS Gothic", "Courier New"},
+	     false,
+	     true},
 	    {1, {{LiberationSans, "LiberationSans-Regular.ttf"}}, "", {"Arial"}, false, false},
 	    {1, {{LiberationSans, "Arial"}}, "Arial", {"Arial"}, false, false},
 	};

@@ -37,7 +37,8 @@ protected:
 		engine = std::make_unique<TestEngine>(o);
 		ASSERT_TRUE(engine->ok()) << engine->error();
 		ASSERT_EQ(gl.BlitFramebuffer != nullptr, GetParam().framebufferBlit);
-		if (GetParam().profile == GLTestContext::ES2) {
+		if (GetParam().profile == GLTestContext::ES2)
+		{
 			ASSERT_EQ(gl.major, 2); // a driver that really has no blit, not one that had it taken
 		}
 	}
@@ -95,14 +96,18 @@ TEST_P(BlitTest, CopiesAnAreaUnscaled)
 
 	auto px = contents(dst);
 	for (int y = 0; y < 8; ++y)
-		for (int x = 0; x < 8; ++x) {
+		for (int x = 0; x < 8; ++x)
+		{
 			const uint8_t *p = pixelAt(px, 8, x, y);
 			const bool inside = x >= 4 && x < 6 && y >= 2 && y < 5;
-			if (inside) {
+			if (inside)
+			{
 				EXPECT_EQ(p[0], (x - 4 + 1) * 60) << x << "," << y;
 				EXPECT_EQ(p[1], (y - 2 + 1) * 60) << x << "," << y;
 				EXPECT_EQ(p[3], 255);
-			} else {
+			}
+			else
+			{
 				EXPECT_EQ(p[3], 0) << x << "," << y;
 			}
 		}
@@ -120,7 +125,8 @@ TEST_P(BlitTest, FlippedBlitMirrorsTheRows)
 
 	auto px = contents(dst);
 	for (int y = 0; y < 4; ++y)
-		for (int x = 0; x < 4; ++x) {
+		for (int x = 0; x < 4; ++x)
+		{
 			EXPECT_EQ(pixelAt(px, 4, x, y)[0], x * 60) << x << "," << y;
 			EXPECT_EQ(pixelAt(px, 4, x, y)[1], (3 - y) * 60) << x << "," << y;
 		}

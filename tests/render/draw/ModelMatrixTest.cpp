@@ -29,14 +29,13 @@ TEST(ModelMatrix, MapsPointsAsSpritesExpect)
 	// Origin (10, 0), position (100, 50), scale 2 x 3 and a second scale of 0.5 x 1: the origin
 	// lands on the position; a positive angle turns counter-clockwise with y pointing down.
 	const Case cases[] = {
-	    {0, {10, 0}, {100, 50}},
-	    {0, {20, 1}, {110, 53}},
-	    {90, {20, 0}, {100, 40}},
-	    {450, {20, 0}, {100, 40}},  // wraps past a full turn
-	    {-270, {20, 0}, {100, 40}}, // and from below
+	    {0, {10, 0}, {100, 50}},    {0, {20, 1}, {110, 53}},
+	    {90, {20, 0}, {100, 40}},   {450, {20, 0}, {100, 40}}, // wraps past a full turn
+	    {-270, {20, 0}, {100, 40}},                            // and from below
 	    {180, {20, 0}, {90, 50}},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		ModelMatrix mm;
 		mm.position = {100, 50};
 		mm.origin = {10, 0};

@@ -37,7 +37,8 @@ protected:
 	{
 		ctx = std::make_unique<GLTestContext>(GetParam().profile, 16, 16);
 		ASSERT_TRUE(ctx->ok()) << ctx->error();
-		if (!GetParam().vertexArrays) {
+		if (!GetParam().vertexArrays)
+		{
 			// An entry point that was not loaded means the feature is absent.
 			gl.GenVertexArrays = nullptr;
 			gl.DeleteVertexArrays = nullptr;
@@ -74,7 +75,8 @@ std::string driverName(const ::testing::TestParamInfo<Driver> &info) { return in
 void fillGrid(QuadBatch &batch, int w, int h)
 {
 	batch.resize((int64_t)w * h);
-	for (int i = 0; i < w * h; ++i) {
+	for (int i = 0; i < w * h; ++i)
+	{
 		const float x = (float)(i % w), y = (float)(i / w);
 		Quad::setRects(&batch.vertices[(size_t)i * 4], RectF{0, 0, 1, 1}, RectF{x, y, 1, 1});
 		for (int c = 0; c < 4; ++c)
@@ -93,7 +95,8 @@ TEST_P(QuadDrawTest, QuadDrawsItsRectangleInItsColour)
 	quad.draw();
 	auto px = GLTestContext::readPixels(0, 0, 8, 8);
 	for (int y = 0; y < 8; ++y)
-		for (int x = 0; x < 8; ++x) {
+		for (int x = 0; x < 8; ++x)
+		{
 			const bool inside = x >= 2 && x < 6 && y >= 3 && y < 5;
 			EXPECT_EQ(pixelAt(px, 8, x, y)[0], inside ? 255 : 0) << x << "," << y;
 		}

@@ -129,19 +129,17 @@ TEST(QuadTiling, TilesWithinARange)
 		int start, length, from, to;
 		int wantStart, wantLength;
 	} cases[] = {
-	    {"whole", 2, 196, 0, 200, 2, 196},
-	    {"middle", 2, 1000, 300, 500, 258, 256},
-	    {"aligned", 2, 1000, 258, 386, 258, 128},
-	    {"cut end", 2, 1000, 900, 5000, 898, 104},
-	    {"before", 100, 50, 0, 100, 100, 0},
-	    {"after", 0, 50, 50, 80, 0, 0},
-	    {"empty range", 0, 500, 300, 300, 0, 0},
-	    {"huge run", 8, 2000000000, 1999999000, 2000000100, 1999998984, 1024},
+	    {"whole", 2, 196, 0, 200, 2, 196},        {"middle", 2, 1000, 300, 500, 258, 256},
+	    {"aligned", 2, 1000, 258, 386, 258, 128}, {"cut end", 2, 1000, 900, 5000, 898, 104},
+	    {"before", 100, 50, 0, 100, 100, 0},      {"after", 0, 50, 50, 80, 0, 0},
+	    {"empty range", 0, 500, 300, 300, 0, 0},  {"huge run", 8, 2000000000, 1999999000, 2000000100, 1999998984, 1024},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		const TileSpan span = tilesWithin(128, c.start, c.length, c.from, c.to);
 		EXPECT_EQ(span.length, c.wantLength) << c.label;
-		if (c.wantLength > 0) {
+		if (c.wantLength > 0)
+		{
 			EXPECT_EQ(span.start, c.wantStart) << c.label;
 		}
 	}

@@ -69,19 +69,18 @@ TEST_P(FrameLimiterPacing, SleepsAndLagFollowTheFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(
-	Table, FrameLimiterPacing,
-	::testing::Values(
-		Scenario{"OnTime", {{5000, false, 15, 0}, {5000, false, 15, 0}, {19999, false, -1, -1}}},
-		// A late frame is worked off by the next, shorter wait.
-		Scenario{"Late", {{5000, false, 15, 0}, {30000, false, -1, 10000}, {5000, false, 5, 0}}},
-		// Far behind: the wait is negative for several frames and never sleeps.
-		Scenario{"NegativeWait",
-				 {{70000, false, -1, 50000}, {1000, false, -1, 31000}, {1000, false, -1, 12000}}},
-		// A reset forgets the debt, so the next frame waits its whole length again.
-		Scenario{"Reset", {{50000, false, -1, 30000}, {1000, true, -1, 0}, {5000, false, 15, 0}}},
-		// Early frames (a sleep shorter than asked cannot happen here) build no lag.
-		Scenario{"Early", {{0, false, 20, 0}, {0, false, 20, 0}}}),
-	[](const ::testing::TestParamInfo<Scenario> &i) { return std::string(i.param.name); });
+    Table, FrameLimiterPacing,
+    ::testing::Values(Scenario{"OnTime", {{5000, false, 15, 0}, {5000, false, 15, 0}, {19999, false, -1, -1}}},
+                      // A late frame is worked off by the next, shorter wait.
+                      Scenario{"Late", {{5000, false, 15, 0}, {30000, false, -1, 10000}, {5000, false, 5, 0}}},
+                      // Far behind: the wait is negative for several frames and never sleeps.
+                      Scenario{"NegativeWait",
+                               {{70000, false, -1, 50000}, {1000, false, -1, 31000}, {1000, false, -1, 12000}}},
+                      // A reset forgets the debt, so the next frame waits its whole length again.
+                      Scenario{"Reset", {{50000, false, -1, 30000}, {1000, true, -1, 0}, {5000, false, 15, 0}}},
+                      // Early frames (a sleep shorter than asked cannot happen here) build no lag.
+                      Scenario{"Early", {{0, false, 20, 0}, {0, false, 20, 0}}}),
+    [](const ::testing::TestParamInfo<Scenario> &i) { return std::string(i.param.name); });
 
 TEST(FrameLimiter, DisabledNeverSleeps)
 {

@@ -1,8 +1,8 @@
 // The frame driver against a real GL context and window: presentation, letterboxing, brightness,
 // freeze and transitions, fades, the reset and the check points.
-#include "render/SceneTestSupport.h"
-#include "core/base/ScriptInterrupt.h"
 #include "core/base/Exception.h"
+#include "core/base/ScriptInterrupt.h"
+#include "render/SceneTestSupport.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/frame/Graphics.h"
 #include "render/screen/ScreenScene.h"

@@ -30,8 +30,8 @@ const bool probeRan = [] {
 	GLTestContext ctx(strcmp(mode, "es2") == 0 ? GLTestContext::ES2 : GLTestContext::Desktop);
 	if (ctx.ok())
 		printf("probe: es=%d major=%d fbo=%s blit=%d vao=%s npot=%d\n", gl.isGLES, gl.major,
-		       orNone(gl.framebufferSuffix), gl.BlitFramebuffer != nullptr,
-		       orNone(gl.vertexArraySuffix), gl.npotTextures);
+		       orNone(gl.framebufferSuffix), gl.BlitFramebuffer != nullptr, orNone(gl.vertexArraySuffix),
+		       gl.npotTextures);
 	else
 		// A refused driver must leave nothing callable behind.
 		printf("probe: error %s%s\n", ctx.error(), gl.Clear || gl.GetString ? " (entry points left)" : "");
@@ -67,7 +67,8 @@ std::string probe(const char *mode, std::vector<std::string> vars)
 	int rc = posix_spawn(&pid, self, &actions, nullptr, argv, envp.data());
 	posix_spawn_file_actions_destroy(&actions);
 	close(fds[1]);
-	if (rc != 0) {
+	if (rc != 0)
+	{
 		close(fds[0]);
 		return "spawn failed";
 	}
@@ -100,7 +101,9 @@ TEST(GLLoader, BranchesFollowTheVersionAndExtensions)
 	};
 	const Case cases[] = {
 	    {"desktop with core framebuffer objects", "desktop", {}, "es=0 major=4 fbo=core blit=1 vao=core npot=1"},
-	    {"desktop 2.1 with the ARB extensions", "desktop", {"MESA_GL_VERSION_OVERRIDE=2.1"},
+	    {"desktop 2.1 with the ARB extensions",
+	     "desktop",
+	     {"MESA_GL_VERSION_OVERRIDE=2.1"},
 	     "es=0 major=2 fbo=core blit=1 vao=core npot=1"},
 	    // Mesa keeps GL_EXT_framebuffer_blit whatever the override says, so the EXT branch is
 	    // seen with its blit; the branch without one differs only in that test.
@@ -117,8 +120,7 @@ TEST(GLLoader, BranchesFollowTheVersionAndExtensions)
 	     {"MESA_GL_VERSION_OVERRIDE=2.1",
 	      "MESA_EXTENSION_OVERRIDE=-GL_ARB_framebuffer_object -GL_EXT_framebuffer_object"},
 	     "error No FBO support available"},
-	    {"desktop 1.5", "desktop", {"MESA_GL_VERSION_OVERRIDE=1.5"},
-	     "error At least OpenGL (ES) 2.0 is required."},
+	    {"desktop 1.5", "desktop", {"MESA_GL_VERSION_OVERRIDE=1.5"}, "error At least OpenGL (ES) 2.0 is required."},
 	    {"ES 2.0", "es2", {"MESA_GLES_VERSION_OVERRIDE=2.0"}, "es=1 major=2 fbo=core blit=0 vao=OES npot=1"},
 	    {"ES 2.0 without npot textures",
 	     "es2",
@@ -156,7 +158,8 @@ TEST(GLLoader, VersionStrings)
 	    {"2.x", false, false, 0, 0},
 	    {"99999999999999999999.1", false, false, 0, 0},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		bool es = false;
 		int major = 0, minor = 0;
 		EXPECT_EQ(parseGLVersion(c.text, es, major, minor), c.ok) << c.text;

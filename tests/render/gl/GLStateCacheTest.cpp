@@ -141,12 +141,13 @@ TEST_F(GLStateCacheTest, ScissorIntersection)
 	    // Edges far out do not overflow.
 	    {{0, 0, 100, 100}, {50, 50, INT_MAX, INT_MAX}, {50, 50, 50, 50}},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		cache->scissorBox.set(c.box);
 		cache->scissorBox.intersect(c.with);
 		EXPECT_EQ(cache->scissorBox.get(), c.expected)
-		    << "box " << c.box.x << "," << c.box.y << " " << c.box.width << "x" << c.box.height << " with "
-		    << c.with.x << "," << c.with.y << " " << c.with.width << "x" << c.with.height;
+		    << "box " << c.box.x << "," << c.box.y << " " << c.box.width << "x" << c.box.height << " with " << c.with.x
+		    << "," << c.with.y << " " << c.with.width << "x" << c.with.height;
 		EXPECT_EQ(glRect(GL_SCISSOR_BOX), c.expected);
 	}
 
@@ -175,7 +176,8 @@ TEST_F(GLStateCacheTest, BlendTypesIssueTheirEquationAndFactors)
 	    {Subtract, GL_FUNC_REVERSE_SUBTRACT, GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE},
 	    {Normal, GL_FUNC_ADD, GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA},
 	};
-	for (const Case &c : cases) {
+	for (const Case &c : cases)
+	{
 		cache->blendMode.set(c.type);
 		EXPECT_EQ(glInt(GL_BLEND_EQUATION_RGB), c.equation) << c.type;
 		EXPECT_EQ(glInt(GL_BLEND_EQUATION_ALPHA), c.equation) << c.type;

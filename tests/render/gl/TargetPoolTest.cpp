@@ -1,7 +1,7 @@
 #include "render/gl/TargetPool.h"
 
-#include "render/RenderTestSupport.h"
 #include "core/base/Exception.h"
+#include "render/RenderTestSupport.h"
 #include "support/GLTestContext.h"
 
 #include <gtest/gtest.h>
@@ -150,11 +150,15 @@ TEST_F(TargetPoolTest, RefusedSizesLeaveThePoolUnchanged)
 	TargetPool pool(1000000, 16384);
 	PooledTarget kept = pool.request(8, 8);
 	pool.release(kept);
-	for (const Case &c : cases) {
-		try {
+	for (const Case &c : cases)
+	{
+		try
+		{
 			pool.request(c.w, c.h);
 			ADD_FAILURE() << c.w << "x" << c.h << " was not refused";
-		} catch (const Exception &e) {
+		}
+		catch (const Exception &e)
+		{
 			EXPECT_EQ(e.kind, Exception::ZEPHError);
 			EXPECT_EQ(std::string(e.message()), c.message);
 		}

@@ -75,8 +75,8 @@ Image decodeAsBefore(const Bytes &file)
 // pixel and a green line across the middle row.
 Image sixColours(bool blueTransparent)
 {
-	const uint32_t red = 0xFF0000FF, blue = 0x0000FFFF, green = 0x00FF00FF, yellow = 0xFFFF00FF,
-	               white = 0xFFFFFFFF, black = 0x000000FF;
+	const uint32_t red = 0xFF0000FF, blue = 0x0000FFFF, green = 0x00FF00FF, yellow = 0xFFFF00FF, white = 0xFFFFFFFF,
+	               black = 0x000000FF;
 	std::vector<uint32_t> rgba(7 * 5, red);
 	rgba[0] = rgba[4 * 7 + 6] = blueTransparent ? 0 : blue;
 	for (int x = 1; x <= 5; ++x)
@@ -118,8 +118,8 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, GifPicture,
 TEST(GifDecoder, InterlacedRowsFallInPlace)
 {
 	// The same pictures stored in order and interlaced (the 13-row one with a transparent index).
-	for (const auto &[plain, interlaced] : {std::pair{"ramp_h3.gif", "ramp_interlaced_h3.gif"},
-	                                        std::pair{"ramp_h13.gif", "ramp_interlaced_h13.gif"}})
+	for (const auto &[plain, interlaced] :
+	     {std::pair{"ramp_h3.gif", "ramp_interlaced_h3.gif"}, std::pair{"ramp_h13.gif", "ramp_interlaced_h13.gif"}})
 	{
 		const Image expected = decode(fixture(plain));
 		ASSERT_GT(expected.width, 0) << plain;
@@ -199,9 +199,14 @@ TEST_P(BrokenGif, IsRefused)
 // before any frame; a frame whose codes would be 14 bits wide.
 INSTANTIATE_TEST_SUITE_P(
     Files, BrokenGif,
-    testing::Values(BrokenCase{"noTable", hexBytes("474946383961010001000000002c00000000010001000002024401003b"), "GIF image without a colour table"},
-                    BrokenCase{"noArea", hexBytes("47494638396101000100800000000000ff00002c00000000000001000002024401003b"), "GIF image without pixels"},
+    testing::Values(BrokenCase{"noTable", hexBytes("474946383961010001000000002c00000000010001000002024401003b"),
+                               "GIF image without a colour table"},
+                    BrokenCase{"noArea",
+                               hexBytes("47494638396101000100800000000000ff00002c00000000000001000002024401003b"),
+                               "GIF image without pixels"},
                     BrokenCase{"noFrame", hexBytes("47494638396101000100800000000000ff00003b"), "GIF without an image"},
-                    BrokenCase{"badCodeSize", hexBytes("47494638396101000100800000000000ff00002c0000000001000100000d024401003b"), "GIF: Failed to read from given file"}),
+                    BrokenCase{"badCodeSize",
+                               hexBytes("47494638396101000100800000000000ff00002c0000000001000100000d024401003b"),
+                               "GIF: Failed to read from given file"}),
     [](const testing::TestParamInfo<BrokenCase> &info) { return std::string(info.param.label); });
 } // namespace

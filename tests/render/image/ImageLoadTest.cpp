@@ -20,10 +20,26 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-void putBE16(Bytes &b, size_t at, uint32_t v) { b[at] = uint8_t(v >> 8); b[at + 1] = uint8_t(v); }
-void putBE32(Bytes &b, size_t at, uint32_t v) { putBE16(b, at, v >> 16); putBE16(b, at + 2, v); }
-void putLE16(Bytes &b, size_t at, uint32_t v) { b[at] = uint8_t(v); b[at + 1] = uint8_t(v >> 8); }
-void putLE32(Bytes &b, size_t at, uint32_t v) { putLE16(b, at, v); putLE16(b, at + 2, v >> 16); }
+void putBE16(Bytes &b, size_t at, uint32_t v)
+{
+	b[at] = uint8_t(v >> 8);
+	b[at + 1] = uint8_t(v);
+}
+void putBE32(Bytes &b, size_t at, uint32_t v)
+{
+	putBE16(b, at, v >> 16);
+	putBE16(b, at + 2, v);
+}
+void putLE16(Bytes &b, size_t at, uint32_t v)
+{
+	b[at] = uint8_t(v);
+	b[at + 1] = uint8_t(v >> 8);
+}
+void putLE32(Bytes &b, size_t at, uint32_t v)
+{
+	putLE16(b, at, v);
+	putLE16(b, at + 2, v >> 16);
+}
 void put(Bytes &b, size_t at, const char *s) { memcpy(b.data() + at, s, strlen(s)); }
 
 Bytes png(uint32_t w, uint32_t h)
@@ -247,19 +263,18 @@ TEST_P(TgaLayoutOf, CountsWhatTheDecoderReads)
 // Plain pixels take all their bytes; run-length ones a packet of 1 + bytes a pixel for every
 // 128 pixels, rounded up; the identifier and colour map come first. Types the decoder refuses,
 // and cut headers, promise nothing.
-INSTANTIATE_TEST_SUITE_P(
-    Headers, TgaLayoutOf,
-    testing::Values(LeastCase{"rgb24", tgaFile(2, 10, 3, 24), 18 + 90},
-                    LeastCase{"rgb16", tgaFile(2, 10, 3, 16), 18 + 60},
-                    LeastCase{"rle4k", tgaFile(10, 4096, 4096, 8), 18 + 131072 * 2},
-                    LeastCase{"rle32", tgaFile(10, 129, 1, 32), 18 + 2 * 5},
-                    LeastCase{"rleGrey", tgaFile(11, 128, 2, 8), 18 + 2 * 2},
-                    LeastCase{"mapAndId", tgaFile(1, 2, 2, 8, {}, 5, 256, 24), 18 + 5 + 768 + 4},
-                    LeastCase{"mapOf15", tgaFile(9, 2, 2, 8, {}, 0, 3, 15), 18 + 6 + 2},
-                    LeastCase{"empty", tgaFile(2, 0, 7, 24), 18},
-                    LeastCase{"badType", tgaFile(4, 10, 10, 24), -1},
-                    LeastCase{"cut", cut(tgaFile(2, 10, 3, 24), 17), -1}),
-    [](const testing::TestParamInfo<LeastCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Headers, TgaLayoutOf,
+                         testing::Values(LeastCase{"rgb24", tgaFile(2, 10, 3, 24), 18 + 90},
+                                         LeastCase{"rgb16", tgaFile(2, 10, 3, 16), 18 + 60},
+                                         LeastCase{"rle4k", tgaFile(10, 4096, 4096, 8), 18 + 131072 * 2},
+                                         LeastCase{"rle32", tgaFile(10, 129, 1, 32), 18 + 2 * 5},
+                                         LeastCase{"rleGrey", tgaFile(11, 128, 2, 8), 18 + 2 * 2},
+                                         LeastCase{"mapAndId", tgaFile(1, 2, 2, 8, {}, 5, 256, 24), 18 + 5 + 768 + 4},
+                                         LeastCase{"mapOf15", tgaFile(9, 2, 2, 8, {}, 0, 3, 15), 18 + 6 + 2},
+                                         LeastCase{"empty", tgaFile(2, 0, 7, 24), 18},
+                                         LeastCase{"badType", tgaFile(4, 10, 10, 24), -1},
+                                         LeastCase{"cut", cut(tgaFile(2, 10, 3, 24), 17), -1}),
+                         [](const testing::TestParamInfo<LeastCase> &info) { return std::string(info.param.label); });
 
 // Through a game stream, which gives zeros where a read finds no more data.
 SDL_Surface *loadGameFile(const Bytes &file, const char *ext, std::string &error)

@@ -20,10 +20,7 @@ struct Entry
 	int id;
 };
 
-bool before(const Entry &a, const Entry &b)
-{
-	return std::tie(a.z, a.key, a.stamp) < std::tie(b.z, b.key, b.stamp);
-}
+bool before(const Entry &a, const Entry &b) { return std::tie(a.z, a.key, a.stamp) < std::tie(b.z, b.key, b.stamp); }
 
 std::vector<int> ids(const std::vector<Entry> &entries)
 {

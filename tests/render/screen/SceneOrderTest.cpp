@@ -18,7 +18,7 @@ class Probe : public SceneElement
 {
 public:
 	Probe(Scene &s, std::string name, int z = 0, int sortY = 0, std::vector<std::string> *log = nullptr)
-		: SceneElement(s, z, sortY), name(std::move(name)), log(log)
+	    : SceneElement(s, z, sortY), name(std::move(name)), log(log)
 	{
 	}
 	void checkDisposed() const override
@@ -31,7 +31,11 @@ public:
 		if (log)
 			log->push_back(name);
 	}
-	void sceneAreaChanged(const SceneArea &a) override { seenArea = a; ++areaCalls; }
+	void sceneAreaChanged(const SceneArea &a) override
+	{
+		seenArea = a;
+		++areaCalls;
+	}
 	void zChanged() override { ++zCalls; }
 	void visibleChanged() override { ++visibleCalls; }
 
@@ -171,8 +175,8 @@ TEST_P(SceneOrder, ManyChangingKeysAlwaysDrawInComparisonOrder)
 		{
 			const Probe &before = *probes[std::stoul(drawn[k - 1])];
 			const Probe &after = *probes[std::stoul(drawn[k])];
-			EXPECT_FALSE(after.sortsBefore(before)) << "round " << round << ": " << drawn[k] << " drawn after "
-			                                        << drawn[k - 1];
+			EXPECT_FALSE(after.sortsBefore(before))
+			    << "round " << round << ": " << drawn[k] << " drawn after " << drawn[k - 1];
 		}
 	}
 }

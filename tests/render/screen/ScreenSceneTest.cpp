@@ -1,8 +1,8 @@
 // The screen scene against a real GL context: frame composition, the brightness overlay and the
 // viewport effect passes, read back from the screen buffers.
-#include "render/shader/CustomShader.h"
-#include "render/screen/ScreenScene.h"
 #include "render/SceneTestSupport.h"
+#include "render/screen/ScreenScene.h"
+#include "render/shader/CustomShader.h"
 #include "support/GLCallCounter.h"
 #include "support/TestEngine.h"
 

@@ -13,24 +13,34 @@
 namespace
 {
 
-using GetActiveAttribProc = void(APIENTRYP)(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *,
-                                            GLchar *);
+using GetActiveAttribProc = void(APIENTRYP)(GLuint, GLuint, GLsizei, GLsizei *, GLint *, GLenum *, GLchar *);
 using GetAttribLocationProc = GLint(APIENTRYP)(GLuint, const GLchar *);
 using GetShaderSourceProc = void(APIENTRYP)(GLuint, GLsizei, GLsizei *, GLchar *);
 
 std::vector<std::pair<const char *, ShaderProgram *>> allPrograms(BuiltinShaders &s)
 {
-	return {{"FlatColorShader", &s.flatColor},     {"SimpleShader", &s.simple},
-	        {"SimpleColorShader", &s.simpleColor}, {"SimpleAlphaShader", &s.simpleAlpha},
-	        {"SimpleSpriteShader", &s.simpleSprite}, {"AlphaSpriteShader", &s.alphaSprite},
-	        {"SpriteShader", &s.sprite},           {"SpriteVideoShader", &s.spriteVideo},
-	        {"PlaneShader", &s.plane},             {"GrayShader", &s.gray},
-	        {"TilemapShader", &s.tilemap},         {"FlashMapShader", &s.flashMap},
-	        {"TransShader", &s.trans},             {"SimpleTransShader", &s.simpleTrans},
-	        {"HueShader", &s.hue},                 {"BltShader", &s.blt},
-	        {"SimpleMatrixShader", &s.simpleMatrix}, {"BlurShader::HPass", &s.blur.hPass},
-	        {"BlurShader::VPass", &s.blur.vPass},  {"TilemapQoShader", &s.tilemapQo},
-	        {"GeometryShader", &s.geometry},       {"RadialBlurShader", &s.radialBlur}};
+	return {{"FlatColorShader", &s.flatColor},
+	        {"SimpleShader", &s.simple},
+	        {"SimpleColorShader", &s.simpleColor},
+	        {"SimpleAlphaShader", &s.simpleAlpha},
+	        {"SimpleSpriteShader", &s.simpleSprite},
+	        {"AlphaSpriteShader", &s.alphaSprite},
+	        {"SpriteShader", &s.sprite},
+	        {"SpriteVideoShader", &s.spriteVideo},
+	        {"PlaneShader", &s.plane},
+	        {"GrayShader", &s.gray},
+	        {"TilemapShader", &s.tilemap},
+	        {"FlashMapShader", &s.flashMap},
+	        {"TransShader", &s.trans},
+	        {"SimpleTransShader", &s.simpleTrans},
+	        {"HueShader", &s.hue},
+	        {"BltShader", &s.blt},
+	        {"SimpleMatrixShader", &s.simpleMatrix},
+	        {"BlurShader::HPass", &s.blur.hPass},
+	        {"BlurShader::VPass", &s.blur.vPass},
+	        {"TilemapQoShader", &s.tilemapQo},
+	        {"GeometryShader", &s.geometry},
+	        {"RadialBlurShader", &s.radialBlur}};
 }
 
 // Every active attribute of the program sits at its fixed location, and "position" is active.
@@ -44,19 +54,20 @@ void expectAttributeLocations(const char *name, GLuint program)
 	gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
 	EXPECT_EQ(linked, GL_TRUE) << name;
 
-	const std::vector<std::pair<std::string, GLint>> fixed = {
-	    {"position", 0}, {"texCoord", 1}, {"color", 2}};
+	const std::vector<std::pair<std::string, GLint>> fixed = {{"position", 0}, {"texCoord", 1}, {"color", 2}};
 	GLint count = 0;
 	gl.GetProgramiv(program, GL_ACTIVE_ATTRIBUTES, &count);
 	bool sawPosition = false;
-	for (GLint i = 0; i < count; ++i) {
+	for (GLint i = 0; i < count; ++i)
+	{
 		char attr[64] = {};
 		GLint size = 0;
 		GLenum type = 0;
 		getActiveAttrib(program, (GLuint)i, sizeof(attr), nullptr, &size, &type, attr);
 		bool known = false;
 		for (const auto &[attrName, location] : fixed)
-			if (attrName == attr) {
+			if (attrName == attr)
+			{
 				known = true;
 				EXPECT_EQ(getAttribLocation(program, attr), location) << name << " " << attr;
 			}
@@ -102,7 +113,8 @@ TEST_P(BuiltinShadersProfile, EveryProgramLinksWithTheFixedAttributeLocations)
 		unsetenv(kind.overrideVariable);
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	EXPECT_EQ(gl.isGLES, kind.profile == GLTestContext::ES2);
-	if (kind.expectedMajor) {
+	if (kind.expectedMajor)
+	{
 		EXPECT_EQ(gl.major, kind.expectedMajor);
 	}
 
@@ -133,13 +145,14 @@ TEST_P(BuiltinShadersProfile, SourcesBeginWithTheDefinesOfTheContext)
 	BuiltinShaders shaders;
 	GLuint attached[2] = {};
 	GLsizei count = 0;
-	auto getAttached = (void(APIENTRYP)(GLuint, GLsizei, GLsizei *, GLuint *))SDL_GL_GetProcAddress(
-	    "glGetAttachedShaders");
+	auto getAttached =
+	    (void(APIENTRYP)(GLuint, GLsizei, GLsizei *, GLuint *))SDL_GL_GetProcAddress("glGetAttachedShaders");
 	ASSERT_TRUE(getAttached);
 	getAttached(shaders.simple.programName(), 2, &count, attached);
 	ASSERT_EQ(count, 2);
 
-	for (GLuint shader : attached) {
+	for (GLuint shader : attached)
+	{
 		GLint type = 0;
 		gl.GetShaderiv(shader, GL_SHADER_TYPE, &type);
 		std::vector<char> text(20000);

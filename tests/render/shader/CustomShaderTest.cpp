@@ -1,5 +1,5 @@
-#include "render/ShaderFixture.h"
 #include "core/base/Exception.h"
+#include "render/ShaderFixture.h"
 #include "render/shader/BuiltinShaders.h"
 
 #include <SDL.h>
@@ -36,8 +36,7 @@ TEST(CustomShaderTemplate, CodeGoesAfterTheCommentAndTheNameIntoTheCall)
 	                          "uniform float a;\n"
 	                          "/* User Custom Shader ( vec4 shader(vec4 color, vec2 texcoord) ) */\n"
 	                          "void main() { gl_FragColor = CUSTOM_EFFECT(vec4(a)); }\n";
-	const std::string filled =
-	    CustomShader::fillTemplate(templ, "glow", "vec4 glow(vec4 c) { return CUSTOM_EFFECT; }");
+	const std::string filled = CustomShader::fillTemplate(templ, "glow", "vec4 glow(vec4 c) { return CUSTOM_EFFECT; }");
 	EXPECT_EQ(filled, "// CUSTOM_EFFECT stays in this header\n"
 	                  "uniform float a;\n"
 	                  "/* User Custom Shader ( vec4 shader(vec4 color, vec2 texcoord) ) */\n"
@@ -82,8 +81,8 @@ TEST(CustomShader, VertexEffectMovesTheQuad)
 	ShaderFixture fx;
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	// Shifts everything one pixel (of a 2-pixel target: one unit of clip space) to the right.
-	CustomViewportShader shifted("fx", "vec4 fx(vec4 p) { return p + vec4(1.0, 0.0, 0.0, 0.0); }",
-	                             "fx", "vec4 fx(vec4 c, vec2 t) { return c; }", CustomBlend());
+	CustomViewportShader shifted("fx", "vec4 fx(vec4 p) { return p + vec4(1.0, 0.0, 0.0, 0.0); }", "fx",
+	                             "vec4 fx(vec4 c, vec2 t) { return c; }", CustomBlend());
 	fx.target(2, 1);
 	drawTexel(fx, shifted, {255, 0, 0, 255}, {1, 1, 1, 1}, 1);
 	EXPECT_TRUE(nearRgba(fx.pixel(0, 0), {0, 0, 0, 0}));
@@ -113,8 +112,7 @@ TEST(CustomShader, PlainSpriteVariantHasNoVideoSamplers)
 {
 	ShaderFixture fx;
 	ASSERT_TRUE(fx.ok()) << fx.error();
-	CustomSpriteShader sprite("fx", passVertex, "fx", solidFragment("c.rgb, 1.0"), CustomBlend(),
-	                          false);
+	CustomSpriteShader sprite("fx", passVertex, "fx", solidFragment("c.rgb, 1.0"), CustomBlend(), false);
 	sprite.bind();
 	// Without the video samplers these uploads must go nowhere (location -1), not onto
 	// whichever uniform has location 0.
@@ -131,10 +129,12 @@ TEST(CustomShader, BrokenEffectIsReportedWithTheTemplateAndProgramNames)
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	::testing::internal::CaptureStdout();
 	std::string message;
-	try {
-		CustomSpriteShader("fx", passVertex, "fx", "vec4 fx(vec4 c, vec2 t) { oops }",
-		                   CustomBlend(), false);
-	} catch (const Exception &e) {
+	try
+	{
+		CustomSpriteShader("fx", passVertex, "fx", "vec4 fx(vec4 c, vec2 t) { oops }", CustomBlend(), false);
+	}
+	catch (const Exception &e)
+	{
 		message = e.message();
 	}
 	const std::string output = ::testing::internal::GetCapturedStdout();
@@ -143,11 +143,13 @@ TEST(CustomShader, BrokenEffectIsReportedWithTheTemplateAndProgramNames)
 	EXPECT_EQ(output.rfind("\xA1\xF9 Shader log:\n", 0), 0u);
 
 	// A vertex effect that does not define the function fails the vertex stage.
-	try {
-		CustomViewportShader("fx", "vec4 other(vec4 p) { return p; }", "fx", invertFragment,
-		                     CustomBlend());
+	try
+	{
+		CustomViewportShader("fx", "vec4 other(vec4 p) { return p; }", "fx", invertFragment, CustomBlend());
 		ADD_FAILURE() << "no exception";
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		EXPECT_STREQ(e.message(), "GLSL: An error occured while compiling vertex shader "
 		                          "'viewportVertCustom' in program 'CustomViewportShader'");
 	}
@@ -164,7 +166,8 @@ TEST(CustomShader, FailedBuildLeavesNoGLObjectsBehind)
 	::testing::internal::CaptureStdout();
 	EXPECT_THROW(CustomGeometryShader("fx", passVertex, "fx", "broken", CustomBlend()), Exception);
 	::testing::internal::GetCapturedStdout();
-	for (GLuint name = probe + 1; name <= probe + 3; ++name) {
+	for (GLuint name = probe + 1; name <= probe + 3; ++name)
+	{
 		EXPECT_FALSE(isProgram(name)) << name;
 		EXPECT_FALSE(isShader(name)) << name;
 	}
@@ -214,8 +217,7 @@ TEST(CustomShaderRegistry, ReplacingAnEffectAffectsOnlyShadersBuiltAfterwards)
 	shaders.addCustomShader("fx", {passVertex, solidFragment("1.0, 0.0, 0.0, 1.0"), {}});
 	const CustomShaderDesc *first = shaders.findCustomShader("fx");
 	ASSERT_NE(first, nullptr);
-	CustomSpriteShader before("fx", first->vertexCode, "fx", first->fragmentCode, first->blend,
-	                          false);
+	CustomSpriteShader before("fx", first->vertexCode, "fx", first->fragmentCode, first->blend, false);
 
 	CustomBlend additive;
 	additive.dstRGB = GL_ONE;
@@ -224,8 +226,7 @@ TEST(CustomShaderRegistry, ReplacingAnEffectAffectsOnlyShadersBuiltAfterwards)
 	ASSERT_NE(second, nullptr);
 	EXPECT_EQ(second->blend.dstRGB, GL_ONE);
 	EXPECT_EQ(shaders.customShaders.size(), 1u);
-	CustomSpriteShader after("fx", second->vertexCode, "fx", second->fragmentCode, second->blend,
-	                         false);
+	CustomSpriteShader after("fx", second->vertexCode, "fx", second->fragmentCode, second->blend, false);
 
 	EXPECT_TRUE(nearRgba(drawCustomSprite(fx, before, {0, 0, 0, 255}), {255, 0, 0, 255}));
 	EXPECT_TRUE(nearRgba(drawCustomSprite(fx, after, {0, 0, 0, 255}), {0, 255, 0, 255}));

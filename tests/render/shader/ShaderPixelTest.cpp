@@ -23,8 +23,7 @@ struct PixelCase
 
 void PrintTo(const PixelCase &c, std::ostream *out) { *out << c.name; }
 
-void drawSprite(ShaderFixture &fx, SpriteShader &s, const Rgba &texel, float bushDepth,
-                float bushOpacity)
+void drawSprite(ShaderFixture &fx, SpriteShader &s, const Rgba &texel, float bushDepth, float bushOpacity)
 {
 	s.bind();
 	s.refreshProjection();
@@ -50,8 +49,7 @@ void drawTrans(ShaderFixture &fx, TransShader &s, int mapRed, float prog, float 
 	drawTexel(fx, s, {0, 0, 0, 0});
 }
 
-void drawBlit(ShaderFixture &fx, BltShader &s, const Rgba &source, const Rgba &destination,
-              float opacity)
+void drawBlit(ShaderFixture &fx, BltShader &s, const Rgba &source, const Rgba &destination, float opacity)
 {
 	const GLuint dst = fx.texture(1, 1, {destination});
 	s.bind();
@@ -76,8 +74,8 @@ void drawVideo(ShaderFixture &fx, SpriteVideoShader &s, uint8_t y, uint8_t u, ui
 	fx.drawQuad({0, 0, 2, 2}, {0, 0, 1, 1});
 }
 
-void drawPlane(ShaderFixture &fx, PlaneShader &s, const Rgba &texel, const Vec4 &tone,
-               const Vec4 &color, const Vec4 &flash, float opacity)
+void drawPlane(ShaderFixture &fx, PlaneShader &s, const Rgba &texel, const Vec4 &tone, const Vec4 &color,
+               const Vec4 &flash, float opacity)
 {
 	s.bind();
 	s.setTone(tone);
@@ -249,8 +247,7 @@ std::vector<PixelCase> pixelCases()
 	return cases;
 }
 
-class ShaderPixels
-    : public ::testing::TestWithParam<std::tuple<PixelCase, GLTestContext::Profile>>
+class ShaderPixels : public ::testing::TestWithParam<std::tuple<PixelCase, GLTestContext::Profile>>
 {
 };
 
@@ -270,8 +267,7 @@ TEST_P(ShaderPixels, DrawsWhatTheFormulaGives)
 
 INSTANTIATE_TEST_SUITE_P(Table, ShaderPixels,
                          ::testing::Combine(::testing::ValuesIn(pixelCases()),
-                                            ::testing::Values(GLTestContext::Desktop,
-                                                              GLTestContext::ES2)),
+                                            ::testing::Values(GLTestContext::Desktop, GLTestContext::ES2)),
                          [](const auto &info) {
 	                         return std::get<0>(info.param).name +
 	                                (std::get<1>(info.param) == GLTestContext::ES2 ? "_ES2" : "");
@@ -282,8 +278,7 @@ namespace
 
 // Draws texture coordinates `tex` (texels) over a 1 x 1 target with the tile program `program`.
 template <typename Program>
-Rgba drawTile(ShaderFixture &fx, Program &program, GLuint atlas, const Vec2i &atlasSize,
-              const RectF &tex)
+Rgba drawTile(ShaderFixture &fx, Program &program, GLuint atlas, const Vec2i &atlasSize, const RectF &tex)
 {
 	fx.target(1, 1);
 	program.refreshProjection();
@@ -349,11 +344,11 @@ TEST(BlurShader, AveragesEachTexelWithItsTwoNeighbours)
 	ShaderFixture fx;
 	ASSERT_TRUE(fx.ok()) << fx.error();
 	BuiltinShaders shaders;
-	const GLuint row = fx.texture(3, 3,
-	                              {black, black, black, {0, 90, 180, 255}, {30, 30, 30, 255},
-	                               {60, 0, 210, 255}, black, black, black});
+	const GLuint row = fx.texture(
+	    3, 3, {black, black, black, {0, 90, 180, 255}, {30, 30, 30, 255}, {60, 0, 210, 255}, black, black, black});
 
-	for (ShaderBase *pass : {(ShaderBase *)&shaders.blur.hPass, (ShaderBase *)&shaders.blur.vPass}) {
+	for (ShaderBase *pass : {(ShaderBase *)&shaders.blur.hPass, (ShaderBase *)&shaders.blur.vPass})
+	{
 		fx.target(3, 3);
 		pass->bind();
 		pass->refreshProjection();

@@ -1,5 +1,5 @@
-#include "render/ShaderFixture.h"
 #include "core/base/Exception.h"
+#include "render/ShaderFixture.h"
 #include "render/shader/BuiltinShaders.h"
 #include "support/GLCallCounter.h"
 
@@ -29,10 +29,13 @@ CompileFailure failToBuild(const char *vertex, const char *fragment)
 {
 	CompileFailure failure;
 	::testing::internal::CaptureStdout();
-	try {
+	try
+	{
 		ShaderProgram program;
 		program.compileAndLink(vertex, fragment, "vertName", "fragName", "ProgName");
-	} catch (const Exception &e) {
+	}
+	catch (const Exception &e)
+	{
 		EXPECT_EQ(e.kind, Exception::ZEPHError);
 		failure.message = e.message();
 	}
@@ -48,8 +51,7 @@ TEST(ShaderProgram, CompileFailuresNameTheShaderAndProgramAndPrintTheLog)
 	ASSERT_TRUE(fx.ok()) << fx.error();
 
 	const CompileFailure vertex = failToBuild(brokenSource, goodFragment);
-	EXPECT_EQ(vertex.message,
-	          "GLSL: An error occured while compiling vertex shader 'vertName' in program 'ProgName'");
+	EXPECT_EQ(vertex.message, "GLSL: An error occured while compiling vertex shader 'vertName' in program 'ProgName'");
 	EXPECT_EQ(vertex.output.rfind("\xA1\xF9 Shader log:\n", 0), 0u) << vertex.output;
 	EXPECT_GT(vertex.output.size(), std::string("\xA1\xF9 Shader log:\n").size());
 
@@ -86,8 +88,8 @@ TEST(ShaderProgram, DestructionDeletesBothShadersAndTheProgram)
 	{
 		SimpleShader shader;
 		GLsizei count = 0;
-		auto getAttached = (void(APIENTRYP)(GLuint, GLsizei, GLsizei *, GLuint *))
-		    SDL_GL_GetProcAddress("glGetAttachedShaders");
+		auto getAttached =
+		    (void(APIENTRYP)(GLuint, GLsizei, GLsizei *, GLuint *))SDL_GL_GetProcAddress("glGetAttachedShaders");
 		names[0] = shader.programName();
 		getAttached(names[0], 2, &count, names + 1);
 		ASSERT_EQ(count, 2);
@@ -114,10 +116,8 @@ TEST(ShaderProgram, SetTexUniformBindsTheUnitAndLeavesUnitZeroActive)
 	gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
 	gl.ActiveTexture(GL_TEXTURE0);
 	EXPECT_EQ((GLuint)bound, tex);
-	auto getUniformiv =
-	    (void(APIENTRYP)(GLuint, GLint, GLint *))SDL_GL_GetProcAddress("glGetUniformiv");
-	getUniformiv(shaders.trans.programName(),
-	             shaders.trans.uniformLocation("transMap"), &sampler);
+	auto getUniformiv = (void(APIENTRYP)(GLuint, GLint, GLint *))SDL_GL_GetProcAddress("glGetUniformiv");
+	getUniformiv(shaders.trans.programName(), shaders.trans.uniformLocation("transMap"), &sampler);
 	EXPECT_EQ(sampler, 3);
 }
 
@@ -166,8 +166,7 @@ TEST(ShaderBase, ProgramSwitchesAndProjectionsReachGLOnlyWhenTheyChange)
 	EXPECT_EQ(calls["UniformMatrix4fv"], 3);
 
 	float uploaded[16] = {};
-	auto getUniformfv =
-	    (void(APIENTRYP)(GLuint, GLint, GLfloat *))SDL_GL_GetProcAddress("glGetUniformfv");
+	auto getUniformfv = (void(APIENTRYP)(GLuint, GLint, GLfloat *))SDL_GL_GetProcAddress("glGetUniformfv");
 	getUniformfv(shaders.simple.programName(), shaders.simple.uniformLocation("projMat"), uploaded);
 	EXPECT_FLOAT_EQ(uploaded[0], 2.0f / 64);
 	EXPECT_FLOAT_EQ(uploaded[5], 2.0f / 16);

@@ -5,10 +5,10 @@
 #include "render/value/Rect.h"
 #include "render/value/Tone.h"
 
+#include "support/Packing.h"
 #include <cmath>
 #include <cstring>
 #include <functional>
-#include "support/Packing.h"
 
 #include <gtest/gtest.h>
 #include <limits>
@@ -52,8 +52,13 @@ TEST(Color, ToSDLColorClampsTruncatesAndMapsNaNToZero)
 	{
 		double in;
 		uint8_t out;
-	} cases[] = {{-5, 0}, {0, 0}, {127.9, 127}, {255, 255}, {1e300, 255},
-	             {-std::numeric_limits<double>::infinity(), 0}, {std::numeric_limits<double>::infinity(), 255},
+	} cases[] = {{-5, 0},
+	             {0, 0},
+	             {127.9, 127},
+	             {255, 255},
+	             {1e300, 255},
+	             {-std::numeric_limits<double>::infinity(), 0},
+	             {std::numeric_limits<double>::infinity(), 255},
 	             {kNaN, 0}};
 	for (const Case &k : cases)
 	{
@@ -140,17 +145,25 @@ TEST(ValueObjects, ChangeSignalTable)
 	const Rect r0(1, 2, 3, 4);
 	std::vector<Case> cases = {
 	    {"assign equal", [&](Color &c, Tone &t, Rect &r) { c.assign(c0), t.assign(t0), r.assign(r0); }, 1, 1, 1},
-	    {"set equal", [](Color &c, Tone &t, Rect &r) { c.set(1, 2, 3, 4), t.set(1, 2, 3, 4), r.set(1, 2, 3, 4); }, 1, 1, 0},
-	    {"set different", [](Color &c, Tone &t, Rect &r) { c.set(0, 2, 3, 4), t.set(0, 2, 3, 4), r.set(0, 2, 3, 4); }, 1, 1, 1},
+	    {"set equal", [](Color &c, Tone &t, Rect &r) { c.set(1, 2, 3, 4), t.set(1, 2, 3, 4), r.set(1, 2, 3, 4); }, 1, 1,
+	     0},
+	    {"set different", [](Color &c, Tone &t, Rect &r) { c.set(0, 2, 3, 4), t.set(0, 2, 3, 4), r.set(0, 2, 3, 4); },
+	     1, 1, 1},
 	    {"one setter, same value", [](Color &c, Tone &t, Rect &r) { c.setRed(1), t.setRed(1), r.setX(1); }, 1, 1, 0},
-	    {"each setter changing", [](Color &c, Tone &t, Rect &r) {
+	    {"each setter changing",
+	     [](Color &c, Tone &t, Rect &r) {
 		     c.setRed(9), c.setGreen(9), c.setBlue(9), c.setAlpha(9);
 		     t.setRed(9), t.setGreen(9), t.setBlue(9), t.setGray(9);
 		     r.setX(9), r.setY(9), r.setWidth(9), r.setHeight(9);
-	     }, 4, 4, 4},
+	     },
+	     4, 4, 4},
 	    {"setPos both different", [](Color &, Tone &, Rect &r) { r.setPos(7, 8); }, 0, 0, 1},
 	    {"setPos same", [](Color &, Tone &, Rect &r) { r.setPos(1, 2); }, 0, 0, 0},
-	    {"setFromIntRect", [](Color &, Tone &, Rect &r) { r.setFromIntRect({5, 6, 7, 8}); }, 0, 0, 0},
+	    {"setFromIntRect",
+	     [](Color &, Tone &, Rect &r) {
+		     r.setFromIntRect({5, 6, 7, 8});
+	     },
+	     0, 0, 0},
 	    {"empty", [](Color &, Tone &, Rect &r) { r.empty(); }, 0, 0, 1},
 	};
 	for (const Case &k : cases)

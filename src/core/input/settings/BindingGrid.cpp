@@ -40,14 +40,16 @@ std::string BindingCell::name() const
 		const char *key = SDL_GetKeyName(SDL_GetKeyFromScancode(SDL_Scancode(sc)));
 		return key && *key ? key : "Unknown key";
 	}
-	case BindingRecord::JoyButton:
-		std::snprintf(text, sizeof(text), "JS %d", int(source[0]));
-		return text;
+	case BindingRecord::JoyButton: std::snprintf(text, sizeof(text), "JS %d", int(source[0])); return text;
 	case BindingRecord::JoyAxis:
 		std::snprintf(text, sizeof(text), "Axis %d%c", int(source[0]), direction ? '+' : '-');
 		return text;
 	case BindingRecord::JoyHat: {
-		const char where = source[1] == 1 ? 'U' : source[1] == 2 ? 'R' : source[1] == 4 ? 'D' : source[1] == 8 ? 'L' : '-';
+		const char where = source[1] == 1   ? 'U'
+		                   : source[1] == 2 ? 'R'
+		                   : source[1] == 4 ? 'D'
+		                   : source[1] == 8 ? 'L'
+		                                    : '-';
 		std::snprintf(text, sizeof(text), "Hat %d:%c", int(source[0]), where);
 		return text;
 	}

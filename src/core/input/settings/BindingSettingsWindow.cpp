@@ -1,9 +1,9 @@
 #include "core/input/settings/BindingSettingsWindow.h"
 
-#include "core/input/BindingFile.h"
+#include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
-#include "core/ThreadBridge.h"
+#include "core/input/BindingFile.h"
 #include "render/bitmap/FontCache.h"
 
 #include <cstdio>

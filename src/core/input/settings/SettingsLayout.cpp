@@ -5,10 +5,9 @@
 namespace settings_layout
 {
 const RowSpec Rows[RowCount] = {
-    {"Up", ButtonUp}, {"Down", ButtonDown}, {"L", ButtonL},
-    {"Left", ButtonLeft}, {"Right", ButtonRight}, {"R", ButtonR},
-    {"A", ButtonA}, {"B", ButtonB}, {"C", ButtonC},
-    {"X", ButtonX}, {"Y", ButtonY}, {"Z", ButtonZ},
+    {"Up", ButtonUp},       {"Down", ButtonDown}, {"L", ButtonL}, {"Left", ButtonLeft},
+    {"Right", ButtonRight}, {"R", ButtonR},       {"A", ButtonA}, {"B", ButtonB},
+    {"C", ButtonC},         {"X", ButtonX},       {"Y", ButtonY}, {"Z", ButtonZ},
 };
 
 Box rowBox(int index) { return Box{(index % 3) * RowWidth, (index / 3) * RowHeight, RowWidth, RowHeight}; }

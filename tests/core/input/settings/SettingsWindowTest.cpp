@@ -1,11 +1,11 @@
 // The key-binding settings window: its layout and its editing model without a window, then the
 // real window driven with synthetic SDL events, directly and through the event loop's F1.
-#include "core/input/BindingFile.h"
 #include "core/EventPump.h"
 #include "core/GameConfig.h"
+#include "core/ThreadBridge.h"
+#include "core/input/BindingFile.h"
 #include "core/input/Input.h"
 #include "core/input/RawInputState.h"
-#include "core/ThreadBridge.h"
 #include "core/input/settings/BindingGrid.h"
 #include "core/input/settings/BindingSettingsWindow.h"
 #include "core/input/settings/SettingsLayout.h"
@@ -57,7 +57,7 @@ TEST(SettingsLayout, WidgetsLandWhereTheWindowPutsThem)
 	const struct
 	{
 		int x, y, cell;
-	} points[] = {{0, 0, -1}, {49, 40, -1}, {50, 0, 0}, {124, 31, 0}, {125, 31, 1},
+	} points[] = {{0, 0, -1},  {49, 40, -1}, {50, 0, 0},   {124, 31, 0}, {125, 31, 1},
 	              {50, 32, 2}, {199, 63, 3}, {124, 32, 2}, {125, 63, 3}};
 	for (const auto &p : points)
 		EXPECT_EQ(cellAt(p.x, p.y), p.cell) << p.x << "," << p.y;
@@ -93,12 +93,9 @@ BindingCell keyCell(int scancode)
 TEST_F(GridEditing, DistributesAndCollectsKeepingWhatHasNoCell)
 {
 	std::vector<BindingRecord> list = {
-	    BindingRecord::key(SDL_SCANCODE_UP, ButtonUp),
-	    BindingRecord::key(SDL_SCANCODE_LSHIFT, ButtonShift), // no row
-	    BindingRecord::joyHat(0, SDL_HAT_UP, ButtonUp),
-	    BindingRecord::key(SDL_SCANCODE_W, ButtonUp),
-	    BindingRecord::joyAxis(1, 0, ButtonUp),
-	    BindingRecord::key(SDL_SCANCODE_K, ButtonUp), // a fifth for Up
+	    BindingRecord::key(SDL_SCANCODE_UP, ButtonUp),  BindingRecord::key(SDL_SCANCODE_LSHIFT, ButtonShift), // no row
+	    BindingRecord::joyHat(0, SDL_HAT_UP, ButtonUp), BindingRecord::key(SDL_SCANCODE_W, ButtonUp),
+	    BindingRecord::joyAxis(1, 0, ButtonUp),         BindingRecord::key(SDL_SCANCODE_K, ButtonUp), // a fifth for Up
 	    BindingRecord::joyButton(3, ButtonZ),
 	};
 	BindingGrid grid;
@@ -496,7 +493,8 @@ int countPixels(SDL_Surface *s, const Box &b, bool (*test)(SDL_Color), Box *boun
 // Text is dark grey; duplicate frames and the warning are red.
 int darkPixels(SDL_Surface *s, const Box &b, Box *bounds = nullptr)
 {
-	return countPixels(s, b, [](SDL_Color c) { return c.r < 128 && c.g < 128 && c.b < 128; }, bounds);
+	return countPixels(
+	    s, b, [](SDL_Color c) { return c.r < 128 && c.g < 128 && c.b < 128; }, bounds);
 }
 
 int redPixels(SDL_Surface *s, const Box &b)
