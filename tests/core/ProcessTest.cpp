@@ -282,7 +282,9 @@ TEST_F(Process, SoundProbeSpeaksOfDevicesThatExist)
 		EXPECT_EQ(r.out.find("[Movie] No sound device") != std::string::npos, movie) << r.out;
 		EXPECT_EQ(r.err.find("ALSA lib") != std::string::npos, c.libraryLines) << r.err;
 		if (!movie)
+		{
 			EXPECT_EQ(r.err.find("AL lib: (EE)") != std::string::npos, c.libraryLines) << r.err;
+		}
 	}
 }
 
