@@ -203,6 +203,12 @@ QuadIndexBuffer &EngineState::quadIndexBuffer() { return QuadIndexBuffer::shared
 
 void EngineState::ensureQuadIndices(int quads) { QuadIndexBuffer::shared().ensure(quads); }
 
+void EngineState::registerDisposable(Disposable &object)
+{
+	if (parts.graphics)
+		parts.graphics->registerDisposable(object);
+}
+
 int EngineState::maxTextureSize() const
 {
 	// Without a state cache (some tests) no limit is known; GL itself then refuses what it must.

@@ -26,6 +26,7 @@ class TargetPool;
 class FontCache;
 class Font;
 class Bitmap;
+class Disposable;
 class ScreenScene;
 class ScriptData;
 class Quad;
@@ -92,6 +93,10 @@ public:
 
 	// Grows the shared quad index buffer to at least `quads` quads.
 	void ensureQuadIndices(int quads);
+
+	// Lists a new object with Graphics' live objects, which a reset disposes; nothing without
+	// Graphics.
+	void registerDisposable(Disposable &object);
 
 	// Next creation stamp: the last tie-break of the scene order.
 	int nextCreationStamp() { return creationStamp++; }

@@ -2,14 +2,13 @@
 
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
-#include "render/frame/Graphics.h"
 
 Disposable::Disposable() : link(this)
 {
 	// Every object made while the engine runs is listed at once, so a reset cannot miss one
 	// whose constructor forgot to register.
-	if (g_state && g_state->parts.graphics)
-		g_state->graphics().registerDisposable(*this);
+	if (g_state)
+		g_state->registerDisposable(*this);
 }
 
 Disposable::~Disposable() { link.unlink(); }
