@@ -1,11 +1,12 @@
 # The game learns of window changes through Runtime::Event; the hooks run inside Graphics.update.
+# Demo.log flushes each line, so these stay in order with the runtime's own log lines.
 module Runtime::Event
   def self.on_window_size_changed(width, height)
-    puts "Demo: the window is #{width}x#{height} now"
+    Demo.log("the window is #{width}x#{height} now")
   end
 
   def self.on_focus_changed(focused)
-    puts(focused ? 'Demo: focused again' : 'Demo: in the background')
+    Demo.log(focused ? 'focused again' : 'in the background')
   end
 end
-puts "Demo: #{Runtime.cpu_count} processors, drawn by #{Runtime::Renderer}"
+Demo.log("#{Runtime.cpu_count} processors, drawn by #{Runtime::Renderer}")
