@@ -597,3 +597,77 @@ TEST_F(SettingsWindow, DuplicatesShowTheWarningUntilCleared)
 	EXPECT_FALSE(w->closing());
 }
 } // namespace
+
+namespace
+{
+TEST_F(SettingsWindow, PointerHoversAndOnlyLeftOrRightClicksAct)
+{
+	auto w = openDirectly();
+	ASSERT_NE(w, nullptr);
+	const Uint32 id = BindingSettingsWindow::openWindowID();
+	ASSERT_NE(id, 0u);
+	struct Point
+	{
+		int x, y;
+	};
+	const auto inCell = [](int cell) {
+		const Box r = rowBox(0), c = cellBox(cell);
+		return Point{r.x + c.x + 4, r.y + c.y + 4};
+	};
+	const auto inButton = [](ButtonId b) { return Point{buttonBox(b).x + 2, buttonBox(b).y + 2}; };
+	const Point cell0 = inCell(0), cell1 = inCell(1), ok = inButton(OkButton), cancel = inButton(CancelButton);
+	const Point corner{WindowWidth - 2, WindowHeight - 2};
+	const auto motion = [id](Point p) {
+		SDL_Event e{};
+		e.type = SDL_MOUSEMOTION;
+		e.motion.windowID = id;
+		e.motion.x = p.x;
+		e.motion.y = p.y;
+		return e;
+	};
+	const auto click = [id](Point p, Uint8 button) { return clickEvent(id, p.x, p.y, button); };
+	const SDL_Event look{}; // no event: only the look at a point
+
+	// Plain cells and buttons are grey 232, the one under the pointer 220; the capture overlay
+	// halves the white corner.
+	const struct
+	{
+		const char *what;
+		SDL_Event event;
+		Point at;
+		int red;
+	} steps[] = {
+	    {"over a cell", motion(cell0), cell0, 220},
+	    {"its neighbour plain", look, cell1, 232},
+	    {"to the next cell", motion(cell1), cell1, 220},
+	    {"the first plain again", look, cell0, 232},
+	    {"onto a button", motion(ok), ok, 220},
+	    {"the row left", look, cell1, 232},
+	    {"the pointer leaves", windowEvent(id, SDL_WINDOWEVENT_LEAVE), ok, 232},
+	    {"over Cancel", motion(cancel), cancel, 220},
+	    {"middle click on Cancel", click(cancel, SDL_BUTTON_MIDDLE), cancel, 220},
+	    {"right click on Cancel", click(cancel, SDL_BUTTON_RIGHT), cancel, 220},
+	    {"left click on a cell", click(cell0, SDL_BUTTON_LEFT), corner, 127},
+	    {"moving while capturing", motion(ok), corner, 127},
+	    {"middle click capturing", click(ok, SDL_BUTTON_MIDDLE), corner, 127},
+	    {"left click ends it", click(ok, SDL_BUTTON_LEFT), corner, 255},
+	    {"Cancel still hovered", look, cancel, 220},
+	    {"OK was never hovered", look, ok, 232},
+	};
+	for (const auto &step : steps)
+	{
+		EXPECT_EQ(w->handleEvent(step.event), step.event.type != 0) << step.what;
+		SDL_Surface *s = w->surface();
+		ASSERT_EQ(SDL_LockSurface(s), 0);
+		EXPECT_NEAR(pixelAt(s, step.at.x, step.at.y).r, step.red, 2) << step.what;
+		SDL_UnlockSurface(s);
+		EXPECT_FALSE(w->closing()) << step.what;
+	}
+	EXPECT_EQ(w->grid().rows[0].cells[0].name(), "Up") << "the capture ended with nothing bound";
+
+	// The pointer over another window is not this window's.
+	SDL_Event elsewhere = motion(cell0);
+	elsewhere.motion.windowID = SDL_GetWindowID(window);
+	EXPECT_FALSE(w->handleEvent(elsewhere));
+}
+} // namespace

@@ -1,0 +1,1 @@
+../../support/WindowProperties.rb
