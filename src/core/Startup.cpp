@@ -17,19 +17,24 @@
 #include <SDL_ttf.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 
-// How long the main thread waits for the render thread to acknowledge the end of the game.
-constexpr int TerminatePolls = 50;
+// How long the main thread waits for the scripts at the end of the game: first until they reach a
+// check point and acknowledge, then until they have unwound. The second wait is longer: a game
+// may rescue the exit, or save in an ensure, and that takes time that the player expects to get.
+constexpr int AcknowledgeWaitMs = 250;
+constexpr int UnwindWaitMs = 3000;
 constexpr int TerminatePollMs = 5;
 
-// Waits at most the shutdown budget for `flag`.
-bool awaitWithinBudget(const std::atomic<bool> &flag)
+// Waits at most `budgetMs` for `flag`, and no longer than it takes to be set.
+bool awaitWithinBudget(const std::atomic<bool> &flag, int budgetMs)
 {
-	for (int i = 0; i < TerminatePolls && !flag.load(std::memory_order_acquire); ++i)
+	for (int i = 0; i < budgetMs / TerminatePollMs && !flag.load(std::memory_order_acquire); ++i)
 		SDL_Delay(TerminatePollMs);
 	return flag.load(std::memory_order_acquire);
 }
@@ -224,9 +229,10 @@ ThreadBridge *runGame(GameConfig &config)
 	}
 
 	bridge->terminateRequest.store(true, std::memory_order_release);
-	// First the scripts must reach a check point; then they get as long again to unwind (a script
-	// may rescue the exit and go on, or sleep in an ensure). The teardown after them is ours.
-	if (!awaitWithinBudget(bridge->terminateAck) || !awaitWithinBudget(bridge->scriptsEnded))
+	// First the scripts must reach a check point; then they get a few seconds to unwind (a script
+	// may rescue the exit and go on, or save in an ensure). The teardown after them is ours.
+	if (!awaitWithinBudget(bridge->terminateAck, AcknowledgeWaitMs) ||
+	    !awaitWithinBudget(bridge->scriptsEnded, UnwindWaitMs))
 		endWithoutTeardown();
 	if (bridge->renderThread)
 		SDL_WaitThread(bridge->renderThread, nullptr);

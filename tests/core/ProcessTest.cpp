@@ -410,7 +410,8 @@ namespace
 
 // Whatever the scripts do once they are told to end, and whichever of the usual signals tells
 // them, the game ends within the shutdown budget: politely when the scripts let it, otherwise by
-// ending the process.
+// ending the process. Scripts that save on the way out get a few seconds for it; the game ends as
+// soon as they are done.
 TEST_F(Process, StopRequestsEndWithinTheBudget)
 {
 	struct Case
@@ -418,12 +419,23 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 		const char *name;
 		int signal;
 		const char *loop;
-		bool polite; // the render thread ends by itself and is joined
+		bool polite;       // the render thread ends by itself and is joined
+		double minSeconds; // from the signal to the end
+		double maxSeconds;
+		bool saves; // the scripts write Save01.zdat on the way out
 	};
 	const Case cases[] = {
-	    {"SIGHUP", SIGHUP, "loop { Graphics.update }\n", true},
-	    {"SIGQUIT", SIGQUIT, "loop { Graphics.update }\n", true},
-	    {"SIGINT", SIGINT, "loop { Graphics.update }\n", true},
+	    {"SIGHUP", SIGHUP, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"SIGQUIT", SIGQUIT, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"SIGINT", SIGINT, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"save after a second", SIGTERM,
+	     "begin\n"
+	     "  loop { Graphics.update }\n"
+	     "rescue SystemExit\n"
+	     "  sleep 1\n"
+	     "  save_data({'gold' => 7}, 'Save01.zdat')\n"
+	     "end\n",
+	     true, 1, 2, true},
 	    {"exit swallowed", SIGTERM,
 	     "loop do\n"
 	     "  begin\n"
@@ -431,27 +443,30 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 	     "  rescue SystemExit\n"
 	     "  end\n"
 	     "end\n",
-	     false},
+	     false, 2.5, 5, false},
 	    {"long ensure", SIGTERM,
 	     "begin\n"
 	     "  loop { Graphics.update }\n"
 	     "ensure\n"
 	     "  sleep 30\n"
 	     "end\n",
-	     false},
+	     false, 2.5, 5, false},
 	};
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
+		fs::remove(dir / "Save01.zdat");
 		writeLoopingGame("[Game]\nDisableAudio=1\n", c.loop);
 		stopSignal = c.signal;
 		const RunResult r = run(300, {}, "script running");
 		ASSERT_TRUE(r.exited) << r.out;
 		EXPECT_EQ(r.status, 0) << r.out;
 		EXPECT_TRUE(r.aliveAtSignal) << r.out;
-		EXPECT_LT(r.stopSeconds, 1.0);
+		EXPECT_GE(r.stopSeconds, c.minSeconds);
+		EXPECT_LT(r.stopSeconds, c.maxSeconds);
 		EXPECT_EQ(r.out.find("SignalException"), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("did not stop in time") == std::string::npos, c.polite) << r.out;
+		EXPECT_EQ(fs::exists(dir / "Save01.zdat"), c.saves);
 	}
 }
 
