@@ -86,6 +86,17 @@ SDL_Window *openWindow(GameConfig &config, Uint32 flags)
 	return create();
 }
 
+// When no display answers, SDL falls back to a driver that draws into memory: the game would run
+// where nobody sees it. Such a driver is taken only when the user asked for it by name.
+bool displayFound()
+{
+	const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+	if (asked && *asked)
+		return true;
+	const char *driver = SDL_GetCurrentVideoDriver();
+	return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
+
 void teardown(ThreadBridge *bridge)
 {
 	if (bridge->audioDevice)
@@ -118,6 +129,14 @@ bool initSubsystems(GameConfig &config)
 	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0)
 	{
 		showFatalError(marked("Error when initializing SDL: ") + SDL_GetError());
+		return false;
+	}
+
+	if (!displayFound())
+	{
+		showFatalError(marked("No display was found: the game window cannot be shown. Set DISPLAY or "
+		                      "WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to run without a display."));
+		SDL_Quit();
 		return false;
 	}
 

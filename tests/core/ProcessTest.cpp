@@ -224,6 +224,23 @@ TEST_F(Process, UnsupportedVersionIsRefused)
 	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
 }
 
+// With no display SDL would fall back to drawing into memory, and the game would run unseen: that
+// driver is refused unless it was asked for by name.
+TEST_F(Process, NoDisplayIsRefusedUnlessOffscreenIsAskedFor)
+{
+	writeGame("[Game]\nDisableAudio=1\n", "puts 'played'\n");
+	const RunResult r = run(-1, {{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 1) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 No display was found"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("played"), std::string::npos) << r.out;
+
+	const RunResult asked = run(-1, {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", nullptr}});
+	ASSERT_TRUE(asked.exited) << asked.out;
+	EXPECT_EQ(asked.status, 0) << asked.out;
+	EXPECT_NE(asked.out.find("played"), std::string::npos) << asked.out;
+}
+
 // A machine without sound must still play the game, silently.
 TEST_F(Process, MissingAudioDeviceRunsSilently)
 {
