@@ -278,7 +278,13 @@ int programMain(int argc, char **argv)
 
 	if (!loadIniFile(config))
 	{
-		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?");
+		// The name follows the executable's and the folder is the working directory, which
+		// surprises whoever starts build/zeph or the game from another folder: say both.
+		char cwd[4096];
+		const std::string folder = getcwd(cwd, sizeof(cwd)) ? cwd : "the working directory";
+		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?\n"
+		               "Looked for " +
+		               config.executableName + ".ini in " + folder + ".");
 		return 1;
 	}
 	if (config.version < 1 || config.version > 3)

@@ -179,7 +179,10 @@ TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
 	const RunResult r = run(-1);
 	ASSERT_TRUE(r.exited);
 	EXPECT_NE(r.status, 0);
-	EXPECT_NE(r.out.find("Unable to find configure or failed to load configure.\nMaybe missing ini file?"),
+	// The name looked for follows the executable's name; the folder is the working directory.
+	EXPECT_NE(r.out.find("Unable to find configure or failed to load configure.\nMaybe missing ini file?\n"
+	                     "Looked for zeph.ini in " +
+	                     fs::canonical(dir).string() + ". \n"),
 	          std::string::npos)
 	    << r.out;
 	EXPECT_EQ(r.out.find("Version Sign"), std::string::npos) << "nothing else may start";
