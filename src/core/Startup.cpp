@@ -289,9 +289,9 @@ int programMain(int argc, char **argv)
 	}
 	if (config.version < 1 || config.version > 3)
 	{
-		char text[128];
-		snprintf(text, sizeof(text), "ZEPHVersion %d is not supported: it must be 1, 2 or 3.", config.version);
-		showFatalError(marked(text));
+		const std::string written =
+		    config.unsupportedVersion.empty() ? std::to_string(config.version) : config.unsupportedVersion;
+		showFatalError(marked("ZEPHVersion " + written + " is not supported: it must be 1, 2 or 3."));
 		return 1;
 	}
 

@@ -220,11 +220,18 @@ TEST_F(Process, BusyScriptsStillEndPromptly)
 
 TEST_F(Process, UnsupportedVersionIsRefused)
 {
-	writeFile("zeph.ini", "[Game]\nZEPHVersion=4\n");
-	const RunResult r = run(-1);
-	ASSERT_TRUE(r.exited);
-	EXPECT_NE(r.status, 0);
-	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
+	for (const char *version : {"4", "99999999999999999999", "-1"})
+	{
+		SCOPED_TRACE(version);
+		writeGame(std::string("[Game]\nZEPHVersion=") + version + "\n", "puts 'played'\n");
+		const RunResult r = run(-1);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.out.find(std::string("ZEPHVersion ") + version + " is not supported: it must be 1, 2 or 3."),
+		          std::string::npos)
+		    << r.out;
+		EXPECT_EQ(r.out.find("played"), std::string::npos) << r.out;
+	}
 }
 
 // With no display SDL would fall back to drawing into memory, and the game would run unseen: that
