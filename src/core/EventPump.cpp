@@ -59,6 +59,9 @@ struct EventPump::Loop
 	std::string pendingTitle;
 	bool hasPendingTitle = false;
 	bool f12Held = false;
+	// The Return of Alt+Return toggled full screen: its repeats stay ours until it is released,
+	// also once Alt is let go.
+	bool returnTaken = false;
 	std::unique_ptr<SettingsWindow> settings;
 	bool running = true;
 
@@ -99,6 +102,7 @@ struct EventPump::Loop
 
 	void handle(const SDL_Event &e);
 	void handleWindow(const SDL_WindowEvent &w);
+	bool takeFullscreenKey(const SDL_KeyboardEvent &k);
 	void handleKeyDown(const SDL_KeyboardEvent &k);
 	void handleRequest(const SDL_UserEvent &u);
 };
@@ -155,6 +159,26 @@ void EventPump::Loop::handleWindow(const SDL_WindowEvent &w)
 	}
 }
 
+// Alt+Return toggles full screen and is the runtime's alone: were its Return a key of the game, the
+// toggle would also confirm the game's menu, or leave Return held. Alt itself stays the game's.
+bool EventPump::Loop::takeFullscreenKey(const SDL_KeyboardEvent &k)
+{
+	if (k.keysym.scancode != ScancodeReturn)
+		return false;
+	if (k.repeat)
+		return returnTaken || (k.keysym.mod & KMOD_ALT);
+	returnTaken = (k.keysym.mod & KMOD_ALT) != 0;
+	if (!returnTaken)
+		return false;
+	pump.setFullscreen(bridge.window, !pump.fullscreen());
+	if (!pump.fullscreen() && hasPendingTitle)
+	{
+		SDL_SetWindowTitle(bridge.window, pendingTitle.c_str());
+		hasPendingTitle = false;
+	}
+	return true;
+}
+
 void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 {
 	const int sc = k.keysym.scancode;
@@ -163,17 +187,6 @@ void EventPump::Loop::handleKeyDown(const SDL_KeyboardEvent &k)
 	// Holding a runtime key must not toggle it again and again through key repeat.
 	if (k.repeat)
 		return;
-
-	if (sc == ScancodeReturn && (k.keysym.mod & KMOD_ALT))
-	{
-		pump.setFullscreen(bridge.window, !pump.fullscreen());
-		if (!pump.fullscreen() && hasPendingTitle)
-		{
-			SDL_SetWindowTitle(bridge.window, pendingTitle.c_str());
-			hasPendingTitle = false;
-		}
-		return;
-	}
 
 	if (sc == ScancodeF1 && config.enableSettings)
 	{
@@ -316,10 +329,14 @@ void EventPump::Loop::handle(const SDL_Event &e)
 	case SDL_QUIT: running = false; break;
 	case SDL_WINDOWEVENT: handleWindow(e.window); break;
 	case SDL_KEYDOWN:
+		if (takeFullscreenKey(e.key))
+			break;
 		RawInputState::shared().keyDown(e.key.keysym.scancode);
 		handleKeyDown(e.key);
 		break;
 	case SDL_KEYUP:
+		if (e.key.keysym.scancode == ScancodeReturn)
+			returnTaken = false;
 		RawInputState::shared().keyUp(e.key.keysym.scancode);
 		if (e.key.keysym.scancode == ScancodeF12 && bridge.config.enableReset)
 		{

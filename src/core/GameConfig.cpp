@@ -86,6 +86,29 @@ void readBool(const IniFile &ini, const char *key, const char *fallback, bool &f
 	field = v != 0;
 }
 
+// ZEPHVersion: a value that is not a number keeps the default, as for every key, but a number is
+// taken only when it is 0 (the default) or names a version. One that does not fit 32 bits is as
+// unsupported as 4: it must not pass for "missing" and start the game as version 1.
+void readVersion(const IniFile &ini, GameConfig &config)
+{
+	const std::string text = ini.get("Game", "ZEPHVersion", "0");
+	char *end = nullptr;
+	errno = 0;
+	const long long v = strtoll(text.c_str(), &end, 10);
+	if (end == text.c_str())
+	{
+		config.version = 0;
+		return;
+	}
+	if (errno == ERANGE || v < 0 || v > 3)
+	{
+		config.version = -1;
+		config.unsupportedVersion = text;
+		return;
+	}
+	config.version = int(v);
+}
+
 } // namespace
 
 void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed)
@@ -94,7 +117,7 @@ void applyIniKeys(GameConfig &config, const IniFile &ini, bool parsed)
 	{
 		config.scriptsPath = ini.get("Game", "Scripts", "Data/Scripts.kqdata");
 		config.title = ini.get("Game", "Title", "Untitled");
-		readInt(ini, "ZEPHVersion", "0", config.version);
+		readVersion(ini, config);
 		config.resourcesPack = ini.get("Game", "ResourcesPack", "");
 		readBool(ini, "DisableAudio", "0", config.disableAudio);
 		readBool(ini, "ResizableWindow", "1", config.resizableWindow);

@@ -29,6 +29,9 @@ struct GameConfig
 	bool battleTest = false;
 	std::string scriptsPath;
 	std::string title;
+	// ZEPHVersion as written in the ini file when it is a number other than 0, 1, 2 and 3 (the
+	// game is refused); empty otherwise.
+	std::string unsupportedVersion;
 };
 
 // Fills argv0, testMode, battleTest and executableName, and logs the executable name.

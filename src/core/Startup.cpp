@@ -17,19 +17,24 @@
 #include <SDL_ttf.h>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <string>
 #include <unistd.h>
 
 namespace
 {
 
-// How long the main thread waits for the render thread to acknowledge the end of the game.
-constexpr int TerminatePolls = 50;
+// How long the main thread waits for the scripts at the end of the game: first until they reach a
+// check point and acknowledge, then until they have unwound. The second wait is longer: a game
+// may rescue the exit, or save in an ensure, and that takes time that the player expects to get.
+constexpr int AcknowledgeWaitMs = 250;
+constexpr int UnwindWaitMs = 3000;
 constexpr int TerminatePollMs = 5;
 
-// Waits at most the shutdown budget for `flag`.
-bool awaitWithinBudget(const std::atomic<bool> &flag)
+// Waits at most `budgetMs` for `flag`, and no longer than it takes to be set.
+bool awaitWithinBudget(const std::atomic<bool> &flag, int budgetMs)
 {
-	for (int i = 0; i < TerminatePolls && !flag.load(std::memory_order_acquire); ++i)
+	for (int i = 0; i < budgetMs / TerminatePollMs && !flag.load(std::memory_order_acquire); ++i)
 		SDL_Delay(TerminatePollMs);
 	return flag.load(std::memory_order_acquire);
 }
@@ -81,6 +86,17 @@ SDL_Window *openWindow(GameConfig &config, Uint32 flags)
 	return create();
 }
 
+// When no display answers, SDL falls back to a driver that draws into memory: the game would run
+// where nobody sees it. Such a driver is taken only when the user asked for it by name.
+bool displayFound()
+{
+	const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+	if (asked && *asked)
+		return true;
+	const char *driver = SDL_GetCurrentVideoDriver();
+	return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
+
 void teardown(ThreadBridge *bridge)
 {
 	if (bridge->audioDevice)
@@ -113,6 +129,14 @@ bool initSubsystems(GameConfig &config)
 	if (SDL_Init(SDL_INIT_TIMER | SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_JOYSTICK) != 0)
 	{
 		showFatalError(marked("Error when initializing SDL: ") + SDL_GetError());
+		return false;
+	}
+
+	if (!displayFound())
+	{
+		showFatalError(marked("No display was found: the game window cannot be shown. Set DISPLAY or "
+		                      "WAYLAND_DISPLAY, or SDL_VIDEODRIVER=offscreen to run without a display."));
+		SDL_Quit();
 		return false;
 	}
 
@@ -224,9 +248,10 @@ ThreadBridge *runGame(GameConfig &config)
 	}
 
 	bridge->terminateRequest.store(true, std::memory_order_release);
-	// First the scripts must reach a check point; then they get as long again to unwind (a script
-	// may rescue the exit and go on, or sleep in an ensure). The teardown after them is ours.
-	if (!awaitWithinBudget(bridge->terminateAck) || !awaitWithinBudget(bridge->scriptsEnded))
+	// First the scripts must reach a check point; then they get a few seconds to unwind (a script
+	// may rescue the exit and go on, or save in an ensure). The teardown after them is ours.
+	if (!awaitWithinBudget(bridge->terminateAck, AcknowledgeWaitMs) ||
+	    !awaitWithinBudget(bridge->scriptsEnded, UnwindWaitMs))
 		endWithoutTeardown();
 	if (bridge->renderThread)
 		SDL_WaitThread(bridge->renderThread, nullptr);
@@ -253,14 +278,20 @@ int programMain(int argc, char **argv)
 
 	if (!loadIniFile(config))
 	{
-		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?");
+		// The name follows the executable's and the folder is the working directory, which
+		// surprises whoever starts build/zeph or the game from another folder: say both.
+		char cwd[4096];
+		const std::string folder = getcwd(cwd, sizeof(cwd)) ? cwd : "the working directory";
+		showFatalError("Unable to find configure or failed to load configure.\nMaybe missing ini file?\n"
+		               "Looked for " +
+		               config.executableName + ".ini in " + folder + ".");
 		return 1;
 	}
 	if (config.version < 1 || config.version > 3)
 	{
-		char text[128];
-		snprintf(text, sizeof(text), "ZEPHVersion %d is not supported: it must be 1, 2 or 3.", config.version);
-		showFatalError(marked(text));
+		const std::string written =
+		    config.unsupportedVersion.empty() ? std::to_string(config.version) : config.unsupportedVersion;
+		showFatalError(marked("ZEPHVersion " + written + " is not supported: it must be 1, 2 or 3."));
 		return 1;
 	}
 

@@ -426,6 +426,63 @@ TEST_F(EventPumpTest, AltEnterTogglesFullscreenOncePerPress)
 	EXPECT_FALSE(pump->fullscreen());
 }
 
+// The Return that toggles full screen is not the game's: not pressed, not held by its repeats (also
+// once Alt is let go), while Return alone, keypad Enter and Alt still reach the game.
+TEST_F(EventPumpTest, AltEnterKeepsItsReturnFromTheGame)
+{
+	struct Key
+	{
+		Uint32 type;
+		SDL_Scancode sc;
+		bool repeat;
+		Uint16 mod;
+	};
+	const Key altDown{SDL_KEYDOWN, SDL_SCANCODE_LALT, false, KMOD_LALT};
+	const Key altUp{SDL_KEYUP, SDL_SCANCODE_LALT, false, 0};
+	const Key altReturn{SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, KMOD_LALT};
+	const Key returnRepeat{SDL_KEYDOWN, SDL_SCANCODE_RETURN, true, 0};
+	const Key returnDown{SDL_KEYDOWN, SDL_SCANCODE_RETURN, false, 0};
+	const Key returnUp{SDL_KEYUP, SDL_SCANCODE_RETURN, false, 0};
+	struct Case
+	{
+		const char *name;
+		std::vector<Key> keys;
+		SDL_Scancode key; // the key whose state is checked
+		bool held;
+		bool fullscreen;
+	};
+	const Case cases[] = {
+	    {"alt+return", {altDown, altReturn}, SDL_SCANCODE_RETURN, false, true},
+	    {"alt+return, alt up, repeats",
+	     {altDown, altReturn, altUp, returnRepeat, returnRepeat},
+	     SDL_SCANCODE_RETURN,
+	     false,
+	     true},
+	    {"alt+return, then return", {altDown, altReturn, returnUp, returnDown}, SDL_SCANCODE_RETURN, true, true},
+	    {"return", {returnDown, returnRepeat}, SDL_SCANCODE_RETURN, true, false},
+	    {"keypad enter", {{SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, false, 0}}, SDL_SCANCODE_KP_ENTER, true, false},
+	    {"alt+keypad enter",
+	     {altDown, {SDL_KEYDOWN, SDL_SCANCODE_KP_ENTER, false, KMOD_LALT}},
+	     SDL_SCANCODE_KP_ENTER,
+	     true,
+	     false},
+	    {"alt alone", {altDown}, SDL_SCANCODE_LALT, true, false},
+	    {"alt of alt+return", {altDown, altReturn}, SDL_SCANCODE_LALT, true, true},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.name);
+		RawInputState::shared().clearInput();
+		makeBridge();
+		for (const Key &k : c.keys)
+			pushKey(k.type, k.sc, k.repeat, k.mod);
+		runQueued();
+		EXPECT_EQ(RawInputState::shared().key(c.key), c.held);
+		EXPECT_EQ(pump->fullscreen(), c.fullscreen);
+		pump->setFullscreen(window, false);
+	}
+}
+
 TEST_F(EventPumpTest, TitleChangesWaitForWindowedMode)
 {
 	makeBridge();

@@ -179,7 +179,10 @@ TEST_F(Process, WithoutIniLogsTheConfigureMessageAndFails)
 	const RunResult r = run(-1);
 	ASSERT_TRUE(r.exited);
 	EXPECT_NE(r.status, 0);
-	EXPECT_NE(r.out.find("Unable to find configure or failed to load configure.\nMaybe missing ini file?"),
+	// The name looked for follows the executable's name; the folder is the working directory.
+	EXPECT_NE(r.out.find("Unable to find configure or failed to load configure.\nMaybe missing ini file?\n"
+	                     "Looked for zeph.ini in " +
+	                     fs::canonical(dir).string() + ". \n"),
 	          std::string::npos)
 	    << r.out;
 	EXPECT_EQ(r.out.find("Version Sign"), std::string::npos) << "nothing else may start";
@@ -217,11 +220,35 @@ TEST_F(Process, BusyScriptsStillEndPromptly)
 
 TEST_F(Process, UnsupportedVersionIsRefused)
 {
-	writeFile("zeph.ini", "[Game]\nZEPHVersion=4\n");
-	const RunResult r = run(-1);
-	ASSERT_TRUE(r.exited);
-	EXPECT_NE(r.status, 0);
-	EXPECT_NE(r.out.find("ZEPHVersion 4 is not supported"), std::string::npos) << r.out;
+	for (const char *version : {"4", "99999999999999999999", "-1"})
+	{
+		SCOPED_TRACE(version);
+		writeGame(std::string("[Game]\nZEPHVersion=") + version + "\n", "puts 'played'\n");
+		const RunResult r = run(-1);
+		ASSERT_TRUE(r.exited);
+		EXPECT_EQ(r.status, 1);
+		EXPECT_NE(r.out.find(std::string("ZEPHVersion ") + version + " is not supported: it must be 1, 2 or 3."),
+		          std::string::npos)
+		    << r.out;
+		EXPECT_EQ(r.out.find("played"), std::string::npos) << r.out;
+	}
+}
+
+// With no display SDL would fall back to drawing into memory, and the game would run unseen: that
+// driver is refused unless it was asked for by name.
+TEST_F(Process, NoDisplayIsRefusedUnlessOffscreenIsAskedFor)
+{
+	writeGame("[Game]\nDisableAudio=1\n", "puts 'played'\n");
+	const RunResult r = run(-1, {{"SDL_VIDEODRIVER", nullptr}, {"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}});
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 1) << r.out;
+	EXPECT_NE(r.out.find("\xA1\xF9 No display was found"), std::string::npos) << r.out;
+	EXPECT_EQ(r.out.find("played"), std::string::npos) << r.out;
+
+	const RunResult asked = run(-1, {{"SDL_VIDEODRIVER", "offscreen"}, {"DISPLAY", nullptr}});
+	ASSERT_TRUE(asked.exited) << asked.out;
+	EXPECT_EQ(asked.status, 0) << asked.out;
+	EXPECT_NE(asked.out.find("played"), std::string::npos) << asked.out;
 }
 
 // A machine without sound must still play the game, silently.
@@ -410,7 +437,8 @@ namespace
 
 // Whatever the scripts do once they are told to end, and whichever of the usual signals tells
 // them, the game ends within the shutdown budget: politely when the scripts let it, otherwise by
-// ending the process.
+// ending the process. Scripts that save on the way out get a few seconds for it; the game ends as
+// soon as they are done.
 TEST_F(Process, StopRequestsEndWithinTheBudget)
 {
 	struct Case
@@ -418,12 +446,23 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 		const char *name;
 		int signal;
 		const char *loop;
-		bool polite; // the render thread ends by itself and is joined
+		bool polite;       // the render thread ends by itself and is joined
+		double minSeconds; // from the signal to the end
+		double maxSeconds;
+		bool saves; // the scripts write Save01.zdat on the way out
 	};
 	const Case cases[] = {
-	    {"SIGHUP", SIGHUP, "loop { Graphics.update }\n", true},
-	    {"SIGQUIT", SIGQUIT, "loop { Graphics.update }\n", true},
-	    {"SIGINT", SIGINT, "loop { Graphics.update }\n", true},
+	    {"SIGHUP", SIGHUP, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"SIGQUIT", SIGQUIT, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"SIGINT", SIGINT, "loop { Graphics.update }\n", true, 0, 1, false},
+	    {"save after a second", SIGTERM,
+	     "begin\n"
+	     "  loop { Graphics.update }\n"
+	     "rescue SystemExit\n"
+	     "  sleep 1\n"
+	     "  save_data({'gold' => 7}, 'Save01.zdat')\n"
+	     "end\n",
+	     true, 1, 2, true},
 	    {"exit swallowed", SIGTERM,
 	     "loop do\n"
 	     "  begin\n"
@@ -431,27 +470,30 @@ TEST_F(Process, StopRequestsEndWithinTheBudget)
 	     "  rescue SystemExit\n"
 	     "  end\n"
 	     "end\n",
-	     false},
+	     false, 2.5, 5, false},
 	    {"long ensure", SIGTERM,
 	     "begin\n"
 	     "  loop { Graphics.update }\n"
 	     "ensure\n"
 	     "  sleep 30\n"
 	     "end\n",
-	     false},
+	     false, 2.5, 5, false},
 	};
 	for (const Case &c : cases)
 	{
 		SCOPED_TRACE(c.name);
+		fs::remove(dir / "Save01.zdat");
 		writeLoopingGame("[Game]\nDisableAudio=1\n", c.loop);
 		stopSignal = c.signal;
 		const RunResult r = run(300, {}, "script running");
 		ASSERT_TRUE(r.exited) << r.out;
 		EXPECT_EQ(r.status, 0) << r.out;
 		EXPECT_TRUE(r.aliveAtSignal) << r.out;
-		EXPECT_LT(r.stopSeconds, 1.0);
+		EXPECT_GE(r.stopSeconds, c.minSeconds);
+		EXPECT_LT(r.stopSeconds, c.maxSeconds);
 		EXPECT_EQ(r.out.find("SignalException"), std::string::npos) << r.out;
 		EXPECT_EQ(r.out.find("did not stop in time") == std::string::npos, c.polite) << r.out;
+		EXPECT_EQ(fs::exists(dir / "Save01.zdat"), c.saves);
 	}
 }
 

@@ -15,35 +15,10 @@ log=$work/run.log
 # A damaged save: Continue is offered, refuses it, and the game goes on.
 printf 'not a save' >Save01.zdat
 
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy ALSOFT_DRIVERS=null "$zeph" >"$log" 2>&1 &
-pid=$!
-trap 'kill "$pid" 2>/dev/null' EXIT
+what="DEMO X11 TEST"
+. "$top/tests/support/x11-game.sh"
 
-fail() {
-	cat "$log"
-	echo "DEMO X11 TEST FAILED: $*"
-	exit 1
-}
-
-count() { grep -c -F -- "$1" "$log"; }
-
-# Waits until the log holds TEXT at least N times (default 1).
-wait_for() {
-	local text=$1 n=${2:-1} deadline=$((SECONDS + 60))
-	until [ "$(count "$text")" -ge "$n" ]; do
-		kill -0 "$pid" 2>/dev/null || fail "the game ended while waiting for '$text' ($n)"
-		[ $SECONDS -lt $deadline ] || fail "no '$text' ($n) within 60 s"
-		sleep 0.05
-	done
-}
-
-# The game window gets the keyboard (there is no window manager to give it).
-focus() {
-	local win
-	win=$(timeout 30 xdotool search --sync --onlyvisible --name '^Demo$' | tail -n 1)
-	[ -n "$win" ] || fail "no game window"
-	xdotool windowfocus --sync "$win"
-}
+focus() { focus_window Demo; }
 
 # One tap: pressed for 100 ms, then a pause as long, as a player's quick tap.
 tap() {

@@ -131,6 +131,32 @@ INSTANTIATE_TEST_SUITE_P(
         ConfigCase{"OtherSectionIgnored", "[Other]\nZEPHVersion=3\n", 1, 640, 480, "Data/Scripts.kqdata"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A number other than 0 to 3 is refused, also one too large for 32 bits; a value that is no
+// number keeps the default, as for every key.
+TEST(IniConfig, VersionOutsideOneToThreeIsRefused)
+{
+	struct
+	{
+		const char *value;
+		int version;
+		const char *unsupported;
+	} cases[] = {{"4", -1, "4"},
+	             {"99999999999999999999", -1, "99999999999999999999"},
+	             {"4294967297", -1, "4294967297"},
+	             {"-1", -1, "-1"},
+	             {"3", 3, ""},
+	             {" 2 ", 2, ""},
+	             {"0", 1, ""},
+	             {"three", 1, ""}};
+	for (const auto &c : cases)
+	{
+		GameConfig config;
+		applyIniKeys(config, parsed(std::string("[Game]\nZEPHVersion=") + c.value + "\n"), true);
+		EXPECT_EQ(config.version, c.version) << c.value;
+		EXPECT_EQ(config.unsupportedVersion, c.unsupported) << c.value;
+	}
+}
+
 TEST(IniConfig, BooleansAndStrings)
 {
 	GameConfig config;
