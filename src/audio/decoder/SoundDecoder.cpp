@@ -91,7 +91,8 @@ struct SndfileReader : Reader
 		}
 		channels = info.channels;
 		rate = info.samplerate;
-		frames = info.frames;
+		// A stream of unknown length says so with the largest count.
+		frames = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
 		return true;
 	}
 
@@ -277,37 +278,55 @@ uint32_t SoundSample::decode()
 	return static_cast<uint32_t>(static_cast<size_t>(got) * channels * 2);
 }
 
-uint32_t SoundSample::decodeAll()
+uint32_t SoundSample::decodeAll(uint32_t maxBytes)
 {
-	const size_t channels = static_cast<size_t>(p->reader->channels);
-	const size_t chunkFrames = 65536;
-	const uint64_t limitFrames = UINT32_MAX / (channels * 2);
+	const uint64_t channels = static_cast<uint64_t>(p->reader->channels);
+	const uint64_t limitFrames = maxBytes / (channels * 2);
 	p->buffer.clear();
 	p->flags = 0;
+	if (static_cast<uint64_t>(p->reader->frames) > limitFrames)
+	{
+		lastError = "the sound decodes to " + std::to_string(static_cast<uint64_t>(p->reader->frames) * channels * 2) +
+		            " bytes, more than the " + std::to_string(maxBytes) + " a sound decoded whole may take";
+		p->flags = Error;
+		return 0;
+	}
+	// One frame more than the limit is read to tell a sound that ends at the limit from a longer
+	// one. The buffer grows at most to that, in steps of its own, never to twice its size.
+	const uint64_t capFrames = limitFrames + 1;
+	const uint64_t chunkFrames = 65536;
+	p->buffer.reserve(
+	    static_cast<size_t>(std::min(capFrames, std::max<uint64_t>(p->reader->frames, chunkFrames)) * channels));
 	uint64_t frames = 0;
 	for (;;)
 	{
-		p->buffer.resize((static_cast<size_t>(frames) + chunkFrames) * channels);
-		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, chunkFrames);
+		const uint64_t want = std::min(chunkFrames, capFrames - frames);
+		const uint64_t need = (frames + want) * channels;
+		if (need > p->buffer.capacity())
+			p->buffer.reserve(static_cast<size_t>(
+			    std::min(std::max<uint64_t>(need, p->buffer.capacity() * 2), capFrames * channels)));
+		p->buffer.resize(static_cast<size_t>(need));
+		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, static_cast<size_t>(want));
 		if (got < 0)
 		{
 			p->flags = Error;
-			p->buffer.clear();
+			p->buffer = {};
 			return 0;
 		}
 		frames += static_cast<uint64_t>(got);
 		if (frames > limitFrames)
 		{
-			lastError = "the decoded sound is too large";
+			lastError = "the sound decodes to more than the " + std::to_string(maxBytes) +
+			            " bytes a sound decoded whole may take";
 			p->flags = Error;
-			p->buffer.clear();
+			p->buffer = {};
 			return 0;
 		}
-		if (static_cast<size_t>(got) < chunkFrames)
+		if (static_cast<uint64_t>(got) < want)
 			break;
 	}
 	p->flags = Eof;
-	p->buffer.resize(static_cast<size_t>(frames) * channels);
+	p->buffer.resize(static_cast<size_t>(frames * channels));
 	return static_cast<uint32_t>(frames * channels * 2);
 }
 
