@@ -82,8 +82,8 @@ TEST(VorbisDecoder, ResetStartsAnew)
 		GTEST_SKIP() << "sox and oggenc are needed";
 	TempDir dir;
 	const std::string wav = dir.str() + "/tone.wav", ogg = dir.str() + "/tone.ogg";
-	ASSERT_EQ(0, std::system(("sox -q -n -r 22050 -c 2 -b 16 '" + wav + "' synth 0.5 sine 440 vol 0.5 && oggenc -Q -o '" +
-	                          ogg + "' '" + wav + "'")
+	ASSERT_EQ(0, std::system(("sox -q -n -r 22050 -c 2 -b 16 '" + wav +
+	                          "' synth 0.5 sine 440 vol 0.5 && oggenc -Q -o '" + ogg + "' '" + wav + "'")
 	                             .c_str()));
 	const std::vector<Packet> packets = readPackets(ogg);
 	ASSERT_GT(packets.size(), 4u);
