@@ -293,3 +293,31 @@ TEST(StreamOpenHandler, ChainedOggFiles)
 		}
 	}
 }
+
+namespace
+{
+long peakMemoryKb()
+{
+	std::ifstream status("/proc/self/status");
+	for (std::string line; std::getline(status, line);)
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::stol(line.substr(6));
+	return -1;
+}
+} // namespace
+
+// The chunks a whole sound is decoded in are sized in bytes: a file of a thousand channels and a
+// few frames costs no more than its frames.
+TEST(Decoder, DecodeAllOfManyChannelsStaysSmall)
+{
+	REQUIRE_TOOLS("sox");
+	GameFolder game;
+	ASSERT_TRUE(game.tone("many.wav", 0.01, 440, "-r 8000 -c 1000 -b 16"));
+	auto sample = openFile(game.path("many.wav"));
+	ASSERT_TRUE(sample) << soundDecoderError();
+	ASSERT_EQ(1000, sample->channels());
+	const long before = peakMemoryKb();
+	ASSERT_GT(before, 0);
+	EXPECT_EQ(80u * 2000, sample->decodeAll());
+	EXPECT_LT(peakMemoryKb() - before, 32 * 1024);
+}

@@ -291,30 +291,28 @@ uint32_t SoundSample::decodeAll(uint32_t maxBytes)
 		p->flags = Error;
 		return 0;
 	}
-	// One frame more than the limit is read to tell a sound that ends at the limit from a longer
-	// one. The buffer grows at most to that, in steps of its own, never to twice its size.
-	const uint64_t capFrames = limitFrames + 1;
-	const uint64_t chunkFrames = 65536;
-	p->buffer.reserve(
-	    static_cast<size_t>(std::min(capFrames, std::max<uint64_t>(p->reader->frames, chunkFrames)) * channels));
+	// Room for the whole sound from the start, as long as its header says or else the limit, so
+	// that the buffer is never copied to grow: only what is decoded takes memory. A header that
+	// says too little makes it grow once, to the limit.
+	const uint64_t told = static_cast<uint64_t>(p->reader->frames);
+	p->buffer.reserve(static_cast<size_t>((told > 0 ? told : limitFrames) * channels));
+	// Chunks of 256 KiB whatever the channel count (a file may state a thousand channels).
+	const uint64_t chunkFrames = std::max<uint64_t>(1, (256u << 10) / (channels * 2));
+	std::vector<int16_t> chunk(static_cast<size_t>(chunkFrames * channels));
 	uint64_t frames = 0;
 	for (;;)
 	{
-		const uint64_t want = std::min(chunkFrames, capFrames - frames);
-		const uint64_t need = (frames + want) * channels;
-		if (need > p->buffer.capacity())
-			p->buffer.reserve(static_cast<size_t>(
-			    std::min(std::max<uint64_t>(need, p->buffer.capacity() * 2), capFrames * channels)));
-		p->buffer.resize(static_cast<size_t>(need));
-		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, static_cast<size_t>(want));
+		// One frame more than the limit is read to tell a sound that ends at the limit from a
+		// longer one.
+		const uint64_t want = std::min(chunkFrames, limitFrames + 1 - frames);
+		const int64_t got = p->reader->read(chunk.data(), static_cast<size_t>(want));
 		if (got < 0)
 		{
 			p->flags = Error;
 			p->buffer = {};
 			return 0;
 		}
-		frames += static_cast<uint64_t>(got);
-		if (frames > limitFrames)
+		if (frames + static_cast<uint64_t>(got) > limitFrames)
 		{
 			lastError = "the sound decodes to more than the " + std::to_string(maxBytes) +
 			            " bytes a sound decoded whole may take";
@@ -322,11 +320,14 @@ uint32_t SoundSample::decodeAll(uint32_t maxBytes)
 			p->buffer = {};
 			return 0;
 		}
+		frames += static_cast<uint64_t>(got);
+		if (frames * channels > p->buffer.capacity())
+			p->buffer.reserve(static_cast<size_t>(limitFrames * channels));
+		p->buffer.insert(p->buffer.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got * channels));
 		if (static_cast<uint64_t>(got) < want)
 			break;
 	}
 	p->flags = Eof;
-	p->buffer.resize(static_cast<size_t>(frames * channels));
 	return static_cast<uint32_t>(frames * channels * 2);
 }
 
