@@ -284,17 +284,19 @@ uint32_t SoundSample::decodeAll(uint32_t maxBytes)
 	const uint64_t limitFrames = maxBytes / (channels * 2);
 	p->buffer.clear();
 	p->flags = 0;
-	if (static_cast<uint64_t>(p->reader->frames) > limitFrames)
+	const uint64_t told = static_cast<uint64_t>(p->reader->frames);
+	if (told > limitFrames)
 	{
-		lastError = "the sound decodes to " + std::to_string(static_cast<uint64_t>(p->reader->frames) * channels * 2) +
-		            " bytes, more than the " + std::to_string(maxBytes) + " a sound decoded whole may take";
+		// A stated length may be any 63-bit count: the bytes it means saturate in the message.
+		const uint64_t bytes = told <= UINT64_MAX / (channels * 2) ? told * channels * 2 : UINT64_MAX;
+		lastError = "the sound decodes to " + std::to_string(bytes) + " bytes, more than the " +
+		            std::to_string(maxBytes) + " a sound decoded whole may take";
 		p->flags = Error;
 		return 0;
 	}
 	// Room for the whole sound from the start, as long as its header says or else the limit, so
 	// that the buffer is never copied to grow: only what is decoded takes memory. A header that
 	// says too little makes it grow once, to the limit.
-	const uint64_t told = static_cast<uint64_t>(p->reader->frames);
 	p->buffer.reserve(static_cast<size_t>((told > 0 ? told : limitFrames) * channels));
 	// Chunks of 256 KiB whatever the channel count (a file may state a thousand channels).
 	const uint64_t chunkFrames = std::max<uint64_t>(1, (256u << 10) / (channels * 2));
