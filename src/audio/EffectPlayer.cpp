@@ -48,7 +48,7 @@ struct SoundOpenHandler : FileSystem::OpenHandler
 			std::snprintf(error, sizeof(error), "Cannot handle audio with more than 2 channels");
 			return false;
 		}
-		uint32_t bytes = sample->decodeAll();
+		uint32_t bytes = sample->decodeAll(EffectPlayer::MaxSoundBytes);
 		if (sample->flags() & SoundSample::Error)
 		{
 			std::snprintf(error, sizeof(error), "%s", soundDecoderError());
@@ -135,6 +135,15 @@ EffectPlayer::Buffer *EffectPlayer::bufferFor(const std::string &name)
 		++b->refCount;
 		return b;
 	}
+
+	// A sound too large to be kept may still be on a voice: that copy serves, so replaying a long
+	// sound neither decodes it again nor holds it once for every voice.
+	for (Buffer *held : sourceBuffer)
+		if (held && held->size > CacheBudget && held->name == name)
+		{
+			++held->refCount;
+			return held;
+		}
 
 	SoundOpenHandler handler;
 	fileSystem.openWithHandler(handler, name.c_str());

@@ -1,7 +1,10 @@
 #pragma once
 // Sound effects: each sound is decoded whole into one OpenAL buffer, kept in a cache by name under
-// a budget of decoded bytes, and played on a fixed set of 32 sources so that effects overlap.
-// Render thread only.
+// a budget of decoded bytes, and played on a fixed set of 32 sources so that effects overlap. A
+// sound that decodes to more than MaxSoundBytes is refused with a line in the log, before more than
+// that is decoded. Render thread only.
+#include "audio/decoder/SoundDecoder.h"
+
 #include <AL/al.h>
 
 #include <cstdint>
@@ -15,6 +18,9 @@ class EffectPlayer
 public:
 	static constexpr int SourceCount = 32;
 	static constexpr uint32_t CacheBudget = 0xA00000;
+	// Enough for a voice line of several minutes (see SoundSample::WholeLimit), little enough that
+	// decoding it stays well under a second and a few hundred megabytes.
+	static constexpr uint32_t MaxSoundBytes = SoundSample::WholeLimit;
 
 	explicit EffectPlayer(FileSystem &fileSystem);
 	~EffectPlayer();

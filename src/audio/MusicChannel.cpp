@@ -126,7 +126,10 @@ void MusicChannel::play(const std::string &file, int volumeIn, int pitchIn, floa
 	volume = v;
 	pitch = p;
 	if (held)
+	{
 		stoppedByScript = false;
+		heldPosition = position;
+	}
 	else
 		player.play(position);
 }

@@ -55,10 +55,17 @@ public:
 	float factor(int index) const { return factors[index].load(); }
 	StreamPlayer::State playerState() { return player.currentState(); }
 	void pausePlayer() { player.pause(); }
-	void playPlayer() { player.play(0); }
+	// Starts the player where the script last asked while the music was held (or resumes it).
+	void playPlayer()
+	{
+		player.play(heldPosition);
+		heldPosition = 0;
+	}
 	// Written under the lock; atomic so that a look from outside it (a test) is no race.
 	std::atomic<bool> held{false};
 	std::atomic<bool> stoppedByScript{false};
+	// The position of the last play while held, in seconds. Under the lock.
+	float heldPosition = 0;
 
 	// What the channel plays, for tests and the watcher.
 	const std::string &currentFile() const { return fileName; }

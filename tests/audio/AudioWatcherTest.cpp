@@ -49,19 +49,21 @@ protected:
 };
 } // namespace
 
-// A new bgm while the effect plays is prepared, not heard; it starts when the effect ends.
+// A new bgm while the effect plays is prepared, not heard; it starts when the effect ends, at the
+// position it was asked for.
 TEST_F(Watcher, NewMusicWaitsForTheEffect)
 {
 	audio->bgmPlay("Audio/BGM/a", 100, 100, 0);
 	audio->mePlay("Audio/ME/long", 100, 100);
 	ASSERT_TRUE(stateBecomes(HeldPaused));
-	audio->bgmPlay("Audio/BGM/b", 100, 100, 0);
+	audio->bgmPlay("Audio/BGM/b", 100, 100, 1.0f);
 	SDL_Delay(100);
 	EXPECT_NE(AL_PLAYING, bgmHeard());
 	ASSERT_TRUE(stateBecomes(Idle));
 	EXPECT_EQ("Audio/BGM/b", audio->bgm().currentFile());
 	EXPECT_FLOAT_EQ(1.0f, audio->bgm().factor(MusicChannel::ExternalFactor));
 	ASSERT_TRUE(waitFor([&] { return bgmHeard() == AL_PLAYING; }));
+	EXPECT_GE(audio->bgmPos(), 0.99f);
 }
 
 TEST_F(Watcher, StoppedMusicStaysStoppedAfterTheEffect)

@@ -80,20 +80,83 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecoderFormats,
                                          FormatCase{"ogg", "a.ogg", "-r 44100 -c 2", 2}),
                          [](const auto &info) { return info.param.label; });
 
+// The same for libsndfile's files and for Ogg Vorbis, which has its own reader.
 TEST(Decoder, SeekAndRewind)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.tone("a.wav", 2.0, 441, "-r 44100 -c 1 -b 16"));
+	ASSERT_TRUE(game.ogg("a.ogg", 2.0, 441, {}, 1));
+	for (const char *file : {"a.wav", "a.ogg"})
+	{
+		SCOPED_TRACE(file);
+		auto sample = openFile(game.path(file));
+		ASSERT_TRUE(sample);
+		ASSERT_TRUE(sample->seek(1500));
+		EXPECT_EQ(44100u / 2 * 2, sample->decodeAll());
+		ASSERT_TRUE(sample->rewind());
+		EXPECT_EQ(88200u * 2, sample->decodeAll());
+		// A seek past the end lands at the end.
+		ASSERT_TRUE(sample->seek(60000));
+		EXPECT_EQ(0u, sample->decodeAll());
+	}
+}
+
+namespace
+{
+// The file with its header's frame count (36 bits of the stream info block) set to 0, "unknown":
+// nothing tells the decoder the length before it reads the data.
+std::string flacOfUnknownLength(std::string flac)
+{
+	flac[21] = static_cast<char>(flac[21] & 0xf0);
+	for (int i = 22; i < 26; ++i)
+		flac[i] = 0;
+	return flac;
+}
+} // namespace
+
+// A sound decoded whole stops at the limit it is given: one whose header states a longer length is
+// refused before any decoding, one whose length is unknown as soon as the decoded data passes it;
+// a sound of exactly the limit is whole.
+TEST(Decoder, DecodeAllStopsAtItsLimit)
 {
 	REQUIRE_TOOLS("sox");
 	GameFolder game;
-	ASSERT_TRUE(game.tone("a.wav", 2.0, 441, "-r 44100 -c 1 -b 16"));
-	auto sample = openFile(game.path("a.wav"));
-	ASSERT_TRUE(sample);
-	ASSERT_TRUE(sample->seek(1500));
-	EXPECT_EQ(44100u / 2 * 2, sample->decodeAll());
-	ASSERT_TRUE(sample->rewind());
-	EXPECT_EQ(88200u * 2, sample->decodeAll());
-	// A seek past the end lands at the end.
-	ASSERT_TRUE(sample->seek(60000));
-	EXPECT_EQ(0u, sample->decodeAll());
+	ASSERT_TRUE(game.tone("told.flac", 0.5, 441, "-r 8000 -c 1 -b 16"));
+	const std::string flac = readBytes(game.path("told.flac"));
+	ASSERT_EQ("fLaC", flac.substr(0, 4));
+	game.dir().write("untold.flac", flacOfUnknownLength(flac));
+	const uint32_t whole = 4000 * 2;
+	struct Case
+	{
+		const char *file;
+		uint32_t limit;
+		const char *reason; // null: decoded whole
+	} cases[] = {
+	    {"told.flac", whole, nullptr},
+	    {"told.flac", whole - 2, "the sound decodes to 8000 bytes, more than the 7998 "},
+	    {"untold.flac", whole, nullptr},
+	    {"untold.flac", whole - 2, "the sound decodes to more than the 7998 bytes "},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(std::string(c.file) + " limit " + std::to_string(c.limit));
+		auto sample = openFile(game.path(c.file));
+		ASSERT_TRUE(sample) << soundDecoderError();
+		EXPECT_EQ(std::string(c.file) == "told.flac" ? 4000 : 0, sample->frames());
+		const uint32_t bytes = sample->decodeAll(c.limit);
+		if (!c.reason)
+		{
+			EXPECT_EQ(whole, bytes);
+			EXPECT_EQ(SoundSample::Eof, sample->flags());
+		}
+		else
+		{
+			EXPECT_EQ(0u, bytes);
+			EXPECT_EQ(SoundSample::Error, sample->flags());
+			EXPECT_EQ(0, std::string(soundDecoderError()).rfind(c.reason, 0)) << soundDecoderError();
+		}
+	}
 }
 
 // The first four bytes choose the source, never the name; every refusal carries its reason.
@@ -229,4 +292,32 @@ TEST(StreamOpenHandler, ChainedOggFiles)
 			EXPECT_STREQ("Vorbisfile: Cannot read ogg file", handler.error);
 		}
 	}
+}
+
+namespace
+{
+long peakMemoryKb()
+{
+	std::ifstream status("/proc/self/status");
+	for (std::string line; std::getline(status, line);)
+		if (line.rfind("VmHWM:", 0) == 0)
+			return std::stol(line.substr(6));
+	return -1;
+}
+} // namespace
+
+// The chunks a whole sound is decoded in are sized in bytes: a file of a thousand channels and a
+// few frames costs no more than its frames.
+TEST(Decoder, DecodeAllOfManyChannelsStaysSmall)
+{
+	REQUIRE_TOOLS("sox");
+	GameFolder game;
+	ASSERT_TRUE(game.tone("many.wav", 0.01, 440, "-r 8000 -c 1000 -b 16"));
+	auto sample = openFile(game.path("many.wav"));
+	ASSERT_TRUE(sample) << soundDecoderError();
+	ASSERT_EQ(1000, sample->channels());
+	const long before = peakMemoryKb();
+	ASSERT_GT(before, 0);
+	EXPECT_EQ(80u * 2000, sample->decodeAll());
+	EXPECT_LT(peakMemoryKb() - before, 32 * 1024);
 }

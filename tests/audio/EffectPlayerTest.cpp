@@ -151,3 +151,42 @@ TEST_F(Effects, UndecodableLogsOneLineAndMissingThrows)
 		EXPECT_EQ(Exception::FileNotFound, e.kind);
 	}
 }
+
+// The longest sound an effect may be plays, once however often it is started while it plays; one
+// frame more is refused with a line naming it, and the next sound plays.
+TEST_F(Effects, LongestSoundPlaysOneFrameMoreIsRefused)
+{
+	ASSERT_TRUE(game.tone("Audio/SE/blip.wav", 0.2, 440, "-r 22050 -c 1 -b 16"));
+	const uint64_t frames = EffectPlayer::MaxSoundBytes / 4;
+	for (uint64_t n : {frames, frames + 1})
+		ASSERT_TRUE(run("sox -q -n -r 48000 -c 2 -b 16 '" + game.path("Audio/SE/" + std::to_string(n) + ".flac") +
+		                "' trim 0 " + std::to_string(n) + "s"));
+	game.mount();
+	EffectPlayer player(game.fs());
+	const std::string longest = "Audio/SE/" + std::to_string(frames);
+
+	player.play(longest, 100, 100);
+	ASSERT_GE(player.lastSource(), 0);
+	const ALuint source = player.sourceName(player.lastSource());
+	EXPECT_EQ(AL_PLAYING, sourceState(source));
+	ALint buffer = 0, size = 0;
+	alGetSourcei(source, AL_BUFFER, &buffer);
+	alGetBufferi(ALuint(buffer), AL_SIZE, &size);
+	EXPECT_EQ(int64_t(EffectPlayer::MaxSoundBytes), size);
+	player.play(longest, 100, 100);
+	ALint again = 0;
+	alGetSourcei(player.sourceName(player.lastSource()), AL_BUFFER, &again);
+	EXPECT_EQ(buffer, again) << "a second start shares the decoded sound";
+
+	testing::internal::CaptureStdout();
+	const int before = player.lastSource();
+	player.play("Audio/SE/" + std::to_string(frames + 1), 100, 100);
+	const std::string out = testing::internal::GetCapturedStdout();
+	EXPECT_EQ(1, countLines(out, "Unable to decode sound: Audio/SE/" + std::to_string(frames + 1) +
+	                                 ": the sound decodes to " + std::to_string(EffectPlayer::MaxSoundBytes + 4) +
+	                                 " bytes, more than"))
+	    << out;
+	EXPECT_EQ(before, player.lastSource());
+	player.play("Audio/SE/blip", 100, 100);
+	EXPECT_EQ(AL_PLAYING, sourceState(player.sourceName(player.lastSource())));
+}

@@ -91,7 +91,8 @@ struct SndfileReader : Reader
 		}
 		channels = info.channels;
 		rate = info.samplerate;
-		frames = info.frames;
+		// A stream of unknown length says so with the largest count.
+		frames = info.frames > 0 && info.frames < SF_COUNT_MAX ? info.frames : 0;
 		return true;
 	}
 
@@ -277,37 +278,58 @@ uint32_t SoundSample::decode()
 	return static_cast<uint32_t>(static_cast<size_t>(got) * channels * 2);
 }
 
-uint32_t SoundSample::decodeAll()
+uint32_t SoundSample::decodeAll(uint32_t maxBytes)
 {
-	const size_t channels = static_cast<size_t>(p->reader->channels);
-	const size_t chunkFrames = 65536;
-	const uint64_t limitFrames = UINT32_MAX / (channels * 2);
+	const uint64_t channels = static_cast<uint64_t>(p->reader->channels);
+	const uint64_t limitFrames = maxBytes / (channels * 2);
 	p->buffer.clear();
 	p->flags = 0;
+	const uint64_t told = static_cast<uint64_t>(p->reader->frames);
+	if (told > limitFrames)
+	{
+		// A stated length may be any 63-bit count: the bytes it means saturate in the message.
+		const uint64_t bytes = told <= UINT64_MAX / (channels * 2) ? told * channels * 2 : UINT64_MAX;
+		lastError = "the sound decodes to " + std::to_string(bytes) + " bytes, more than the " +
+		            std::to_string(maxBytes) + " a sound decoded whole may take";
+		p->flags = Error;
+		return 0;
+	}
+	// Room for the whole sound from the start, as long as its header says or else the limit, so
+	// that the buffer is never copied to grow: only what is decoded takes memory. A header that
+	// says too little makes it grow once, to the limit.
+	p->buffer.reserve(static_cast<size_t>((told > 0 ? told : limitFrames) * channels));
+	// Chunks of 256 KiB whatever the channel count (a file may state a thousand channels).
+	const uint64_t chunkFrames = std::max<uint64_t>(1, (256u << 10) / (channels * 2));
+	std::vector<int16_t> chunk(static_cast<size_t>(chunkFrames * channels));
 	uint64_t frames = 0;
 	for (;;)
 	{
-		p->buffer.resize((static_cast<size_t>(frames) + chunkFrames) * channels);
-		const int64_t got = p->reader->read(p->buffer.data() + frames * channels, chunkFrames);
+		// One frame more than the limit is read to tell a sound that ends at the limit from a
+		// longer one.
+		const uint64_t want = std::min(chunkFrames, limitFrames + 1 - frames);
+		const int64_t got = p->reader->read(chunk.data(), static_cast<size_t>(want));
 		if (got < 0)
 		{
 			p->flags = Error;
-			p->buffer.clear();
+			p->buffer = {};
+			return 0;
+		}
+		if (frames + static_cast<uint64_t>(got) > limitFrames)
+		{
+			lastError = "the sound decodes to more than the " + std::to_string(maxBytes) +
+			            " bytes a sound decoded whole may take";
+			p->flags = Error;
+			p->buffer = {};
 			return 0;
 		}
 		frames += static_cast<uint64_t>(got);
-		if (frames > limitFrames)
-		{
-			lastError = "the decoded sound is too large";
-			p->flags = Error;
-			p->buffer.clear();
-			return 0;
-		}
-		if (static_cast<size_t>(got) < chunkFrames)
+		if (frames * channels > p->buffer.capacity())
+			p->buffer.reserve(static_cast<size_t>(limitFrames * channels));
+		p->buffer.insert(p->buffer.end(), chunk.begin(), chunk.begin() + static_cast<ptrdiff_t>(got * channels));
+		if (static_cast<uint64_t>(got) < want)
 			break;
 	}
 	p->flags = Eof;
-	p->buffer.resize(static_cast<size_t>(frames) * channels);
 	return static_cast<uint32_t>(frames * channels * 2);
 }
 

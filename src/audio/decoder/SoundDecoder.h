@@ -32,9 +32,15 @@ public:
 	// Decodes the next piece into data(); returns its byte count (0 at the end or on an error,
 	// see flags()).
 	uint32_t decode();
-	// Decodes everything left into data(); returns the byte count. Refuses (Error, 0 bytes) a
-	// sound whose decoded size would not fit in 32 bits.
-	uint32_t decodeAll();
+	// The most decodeAll() keeps by default: a little over 6 minutes of 44.1 kHz stereo, 5.8 of
+	// 48 kHz, twice that in mono.
+	static constexpr uint32_t WholeLimit = 64u << 20;
+
+	// Decodes everything left into data(); returns the byte count. Refuses (Error, 0 bytes, the
+	// reason in soundDecoderError()) a sound whose decoded size passes `maxBytes`: at once when its
+	// header says so, else as soon as the decoding goes past it, so a header that lies costs no
+	// more than the limit.
+	uint32_t decodeAll(uint32_t maxBytes = WholeLimit);
 	// Back to the first frame; false on failure.
 	bool rewind();
 	// To `ms` milliseconds from the start (clamped to the end); false on failure.

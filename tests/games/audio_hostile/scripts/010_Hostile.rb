@@ -1,6 +1,7 @@
 # A damaged sound file is refused on every channel each time it is played, without a script error
 # and without losing memory (the sanitizer build's leak check ends the run with status 1 if it
-# does), and the game goes on with its good sounds.
+# does), and the game goes on with its good sounds. So is a sound effect too long to be decoded
+# whole.
 BAD = 'Audio/SE/open_fails'
 GOOD = 'Audio/BGM/theme'
 
@@ -18,6 +19,20 @@ end
 stream = Audio::Stream.new
 check_equal(nil, stream.play(BAD))
 check_equal(nil, stream.play(GOOD))
+
+# Short files of silence that decode to 2 GB, and to 1.2 GB with the length left out of the header
+# (made from the repro file by zeroing the stream info's frame count), each played twice: refused at
+# once, or as soon as the decoding passes the limit of a sound effect, without the memory, and the
+# game goes on.
+baseline = peak_memory_kb
+%w[silence_2g silence_1g2_untold].each do |name|
+  2.times do
+    took = seconds_of { check_equal(nil, Audio.se_play("Audio/SE/#{name}")) }
+    check(took < 1.0, "#{name} is refused within a second (#{took.round(2)} s)")
+  end
+end
+grown = (peak_memory_kb - baseline) / 1024
+check(grown < 300, "the sounds that decode to gigabytes cost #{grown} MB")
 
 # The good music plays on after all of this.
 started = Process.clock_gettime(Process::CLOCK_MONOTONIC)

@@ -2,12 +2,15 @@
 # run this same script).
 VERSION = defined?(ZEPHReset) ? 3 : (global_variables.include?(:$TEST) ? 2 : 1)
 
-def wait_until(frames = 240)
-  frames.times do
+# Runs frames until the block holds or `seconds` of real time have passed: the music threads keep
+# time of their own, which a loaded machine may leave behind the frames.
+def wait_until(seconds = 5)
+  deadline = Process.clock_gettime(Process::CLOCK_MONOTONIC) + seconds
+  loop do
     return true if yield
+    return false if Process.clock_gettime(Process::CLOCK_MONOTONIC) > deadline
     Graphics.update
   end
-  false
 end
 
 check_equal(VERSION >= 3, Audio.respond_to?(:bgm_pos), 'bgm_pos')
@@ -36,9 +39,15 @@ check_equal(nil, Audio.bgm_play('Audio/BGM/theme'))
 if VERSION >= 3
   # The same file, volume and pitch would go on untouched: stopped first, it starts anew.
   Audio.bgm_stop
+  # The music effect played above may still hold the music (the watcher lets it go in its own
+  # time): it starts when that ends, still at the position given.
+  asked = Process.clock_gettime(Process::CLOCK_MONOTONIC)
   Audio.bgm_play('Audio/BGM/theme', 100, 100, 1.0)
   check(Audio.bgm_pos.is_a?(Float), 'bgm_pos is a Float')
-  check(Audio.bgm_pos >= 0.99, "starts at the position given, at #{Audio.bgm_pos}")
+  check(wait_until { Audio.bgm_pos > 0 }, 'the music starts')
+  pos = Audio.bgm_pos
+  since = Process.clock_gettime(Process::CLOCK_MONOTONIC) - asked
+  check(pos >= 0.99 && pos <= 1.0 + since + 0.2, "starts at the position given, at #{pos} after #{since} s")
   Audio.bgm_stop
   check_equal(0.0, Audio.bgm_pos, 'stopped music is at 0')
   Audio.bgm_play('Audio/BGM/theme')
