@@ -176,28 +176,6 @@ unsigned nextCodepoint(const std::string &text, size_t &pos)
 	return cp;
 }
 
-int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit)
-{
-	int64_t pen = 0, left = 0, right = 0;
-	unsigned previous = 0;
-	for (size_t pos = 0; pos < text.size();)
-	{
-		GlyphPlace g{nextCodepoint(text, pos), 0, 0, 0, 0, 0, 0};
-		if (TTF_GlyphMetrics32(ttf, g.codepoint, &g.minX, &g.maxX, &g.minY, &g.maxY, &g.advance) != 0)
-			continue;
-		if (previous)
-			pen += TTF_GetFontKerningSizeGlyphs32(ttf, previous, g.codepoint);
-		g.pen = pen;
-		left = std::min(left, pen + std::min(0, g.minX));
-		right = std::max(right, pen + std::max(g.maxX, g.advance));
-		if (visit && !visit(g))
-			break;
-		pen += g.advance;
-		previous = g.codepoint;
-	}
-	return right - left;
-}
-
 namespace
 {
 std::string encodeUtf8(unsigned cp)
@@ -215,6 +193,46 @@ std::string encodeUtf8(unsigned cp)
 	return s;
 }
 
+// What bold adds to a glyph's advance in its metrics but not to the pen when SDL_ttf lays a line
+// out: measured on the glyph itself, as its advance in a pair of it.
+int boldOverhang(TTF_Font *ttf, unsigned codepoint, int styledAdvance)
+{
+	const std::string one = encodeUtf8(codepoint);
+	int w1 = 0, w2 = 0;
+	if (TTF_SizeUTF8(ttf, one.c_str(), &w1, nullptr) != 0 || TTF_SizeUTF8(ttf, (one + one).c_str(), &w2, nullptr) != 0)
+		return 0;
+	return std::max(0, styledAdvance - (w2 - w1));
+}
+} // namespace
+
+int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit)
+{
+	int64_t pen = 0, left = 0, right = 0;
+	unsigned previous = 0;
+	std::optional<int> overhang;
+	for (size_t pos = 0; pos < text.size();)
+	{
+		GlyphPlace g{nextCodepoint(text, pos), 0, 0, 0, 0, 0, 0};
+		if (TTF_GlyphMetrics32(ttf, g.codepoint, &g.minX, &g.maxX, &g.minY, &g.maxY, &g.advance) != 0)
+			continue;
+		if (!overhang)
+			overhang = (TTF_GetFontStyle(ttf) & TTF_STYLE_BOLD) ? boldOverhang(ttf, g.codepoint, g.advance) : 0;
+		g.advance -= *overhang;
+		if (previous)
+			pen += TTF_GetFontKerningSizeGlyphs32(ttf, previous, g.codepoint);
+		g.pen = pen;
+		left = std::min(left, pen + std::min(0, g.minX));
+		right = std::max(right, pen + std::max(g.maxX, g.advance));
+		if (visit && !visit(g))
+			break;
+		pen += g.advance;
+		previous = g.codepoint;
+	}
+	return right - left;
+}
+
+namespace
+{
 // The glyphs one sampling has rendered, each alone with the line's effects; all are dropped at
 // once when they hold too many bytes, so a long line of distinct large glyphs stays bounded.
 class GlyphSurfaces
@@ -260,28 +278,19 @@ private:
 	size_t bytes = 0;
 };
 
-// Lays column `sx` of `src` from row `sy` over column `dx` of `dst` from its top (both
-// ABGR8888, straight alpha).
-void blendColumn(const SDL_Surface *src, int sx, int sy, SDL_Surface *dst, int dx)
+// Keeps, for each pixel of column `dx` of `dst` (from its top), the more opaque of it and the pixel
+// of column `sx` of `src` from row `sy` (both ABGR8888). Of the samples of a squeezed column the
+// strongest wins, so thin strokes squeezed between samples still show; where two glyphs overlap
+// the stronger shows (SDL_ttf adds them up: only those few pixels differ from the whole line).
+void sampleColumn(const SDL_Surface *src, int sx, int sy, SDL_Surface *dst, int dx)
 {
 	const int rows = std::min(dst->h, src->h - sy);
 	for (int i = 0; i < rows; ++i)
 	{
 		const auto *s = static_cast<const uint8_t *>(src->pixels) + size_t(sy + i) * src->pitch + size_t(sx) * 4;
 		auto *d = static_cast<uint8_t *>(dst->pixels) + size_t(i) * dst->pitch + size_t(dx) * 4;
-		const unsigned sa = s[3], da = d[3];
-		if (sa == 0)
-			continue;
-		if (sa == 255 || da == 0)
-		{
+		if (s[3] > d[3])
 			memcpy(d, s, 4);
-			continue;
-		}
-		const unsigned under = da * (255 - sa) / 255;
-		const unsigned out = sa + under;
-		for (int k = 0; k < 3; ++k)
-			d[k] = uint8_t((s[k] * sa + d[k] * under) / out);
-		d[3] = uint8_t(out);
 	}
 }
 } // namespace
@@ -292,11 +301,17 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 	SDL_Surface *out = SDL_CreateRGBSurfaceWithFormat(0, columns, rows, 32, SDL_PIXELFORMAT_ABGR8888);
 	if (!out)
 		return nullptr;
+	// Clear pixels keep the colour that the whole line's clear pixels have (blending reads it).
+	const SDL_Color clear = style.outline ? style.outColor : style.color;
+	SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 0));
 	// The outline makes each glyph's surface (like the whole line's) one pixel larger on every
 	// side, the shadow one more at the right and bottom.
 	const int grow = (style.outline ? 2 : 0) + (style.shadow ? 1 : 0);
-	// The first column whose sample lies at or right of line position x.
-	const auto columnAt = [&](double x) { return std::ceil(x * squeeze - firstColumn - 0.5); };
+	// A squeezed column is sampled at a few points across the line's span under it.
+	const int perColumn = squeeze < 1 ? 4 : 1;
+	const int samples = columns * perColumn;
+	// The first sample at or right of line position x.
+	const auto sampleAt = [&](double x) { return std::ceil((x * squeeze - firstColumn) * perColumn - 0.5); };
 	GlyphSurfaces glyphs(style);
 	// The line's surface starts at the first glyph's left edge, or at the pen when that is right of it.
 	std::optional<int64_t> lineLeft;
@@ -304,21 +319,21 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 		if (!lineLeft)
 			lineLeft = std::min(0, g.minX);
 		const double left = double(g.pen + std::min(0, g.minX) - *lineLeft);
-		if (columnAt(left) >= columns)
+		if (sampleAt(left) >= samples)
 			return false;
 		const double width = std::max(g.maxX, g.advance) - std::min(0, g.minX) + grow;
-		const int first = int(std::max(0.0, columnAt(left)));
-		if (first >= std::min(double(columns), columnAt(left + width)))
+		const int first = int(std::max(0.0, sampleAt(left)));
+		if (first >= std::min(double(samples), sampleAt(left + width)))
 			return true;
 		SDL_Surface *glyph = glyphs.get(g.codepoint);
 		if (!glyph || firstRow >= glyph->h)
 			return true;
-		const int end = int(std::min(double(columns), columnAt(left + glyph->w)));
-		for (int j = first; j < end; ++j)
+		const int end = int(std::min(double(samples), sampleAt(left + glyph->w)));
+		for (int k = first; k < end; ++k)
 		{
-			const int sx = int(std::floor((firstColumn + j + 0.5) / squeeze - left));
+			const int sx = int(std::floor((firstColumn + (k + 0.5) / perColumn) / squeeze - left));
 			if (sx >= 0 && sx < glyph->w)
-				blendColumn(glyph, sx, firstRow, out, j);
+				sampleColumn(glyph, sx, firstRow, out, k / perColumn);
 		}
 		return true;
 	});

@@ -49,7 +49,7 @@ struct GlyphPlace
 	int64_t pen;    // the pen position before the glyph, kerning included
 	int minX, maxX; // the ink box, relative to the pen
 	int minY, maxY; // above and below the baseline
-	int advance;
+	int advance;    // the pen moves this far, as SDL_ttf moves it (bold widens the box, not this)
 };
 
 // Lays `text` out glyph by glyph from the face's metrics, without rendering anything; stops when
@@ -58,7 +58,8 @@ int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<b
 
 // A window of a line too large to render whole: `columns` x `rows` pixels of the styled line
 // squeezed horizontally by `squeeze` (0 < squeeze <= 1). Column j shows the line at
-// x = (firstColumn + j + 0.5) / squeeze, row i the line's row firstRow + i. Only the glyphs under a
-// sampled column are rendered, one at a time. Null when the surface cannot be made.
+// x = (firstColumn + j + 0.5) / squeeze (the most opaque of a few samples across that column's
+// span when squeezed), row i the line's row firstRow + i. Only the glyphs under a sample are
+// rendered, one at a time. Null when the surface cannot be made.
 SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double firstColumn, double squeeze,
                         int columns, int firstRow, int rows);
