@@ -3,14 +3,21 @@
 # where they can be seen, in every style.
 
 GROWTH_LIMIT_KB = 300 * 1024
-$base_kb = peak_memory_kb
 
-# Runs the block within a second and without the process's peak memory growing past the limit.
+def resident_kb
+  File.read('/proc/self/status')[/^VmRSS:\s+(\d+)/, 1].to_i
+end
+
+# Runs the block within a second and checks that it raised the process's resident memory by less
+# than the limit at its peak (the peak is reset to the present first, so each call is measured on
+# its own).
 def bounded(what)
+  File.write('/proc/self/clear_refs', '5')
+  before = resident_kb
   result = nil
   seconds = seconds_of { result = yield }
   check(seconds < 1.0, "#{what} took #{seconds.round(2)} s")
-  grown = peak_memory_kb - $base_kb
+  grown = peak_memory_kb - before
   check(grown < GROWTH_LIMIT_KB, "#{what}: peak memory grew by #{grown / 1024} MB")
   result
 end
