@@ -17,6 +17,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -673,6 +674,9 @@ namespace
 // glyph by glyph, only where it can be seen. Ordinary text stays far below it.
 constexpr int64_t MaxWholeLinePixels = int64_t(4) << 20;
 
+// Lines up to this wide are measured by SDL_ttf itself, exactly as it renders them.
+constexpr int64_t MaxMeasuredWidth = int64_t(1) << 24;
+
 // Walks the line's glyphs once: refuses a glyph whose box is out of proportion with the size
 // (rasterising it would cost gigabytes) and returns the line's width.
 int64_t checkedLineWidth(TTF_Font *ttf, const std::string &text, const Font &font)
@@ -807,6 +811,16 @@ IntRect Bitmap::textSize(const char *text)
 	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const std::string s = flattenLineBreaks(text);
+	// SDL_ttf measures in 26.6 fixed point, which wraps past 2^25 pixels (and grows slow on the
+	// way there): a line that long is measured from the glyph metrics, in 64 bits.
+	int top = TTF_FontAscent(ttf), bottom = TTF_FontDescent(ttf);
+	const int64_t width = layOutLine(ttf, s, [&](const GlyphPlace &g) {
+		top = std::max(top, g.maxY);
+		bottom = std::min(bottom, g.minY);
+		return true;
+	});
+	if (width > MaxMeasuredWidth)
+		return IntRect{0, 0, int(std::min<int64_t>(width, INT_MAX)), std::max(TTF_FontHeight(ttf), top - bottom)};
 	int w = 0, h = 0;
 	if (TTF_SizeUTF8(ttf, s.c_str(), &w, &h) != 0)
 		return IntRect{};

@@ -56,6 +56,22 @@ end
   end
 end
 
+# The same units-per-em of 16 under an ordinary line height: its glyphs are refused when drawn,
+# and measuring them (which renders nothing) still answers.
+file = 'font_upem16_short_line.otf'
+[12, 96].each do |size|
+  refused = /\AFont "#{Regexp.escape(file)}" at size #{size}: glyph U\+0041 of \d+ x \d+ pixels is out of proportion\z/
+  STYLES.each_key do |style|
+    what = "#{file} #{size} #{style}"
+    bitmap = Bitmap.new(320, 48)
+    bitmap.font = styled(file, size, style)
+    e = bounded("#{what} draw_text") { check_raises(SDLError) { bitmap.draw_text(0, 0, 320, 48, 'AbgW') } }
+    check(e.message =~ refused, "#{what}: #{e.message.inspect}")
+    rect = bounded("#{what} text_size") { bitmap.text_size('AbgW') }
+    check(rect.width > 0 && rect.height > 0, "#{what} text_size: #{rect.width} x #{rect.height}")
+  end
+end
+
 # An ordinary font at the largest size with a long line, squeezed into a small bitmap.
 long = 'W' * 420
 STYLES.each_key do |style|
@@ -96,6 +112,9 @@ bitmap.font = Font.new(nil, 1024)
 one = bounded('text_size W') { bitmap.text_size('W') }
 all = bounded('text_size 420 W') { bitmap.text_size(long) }
 check_equal([420 * one.width, one.height], [all.width, all.height], 'size of the long line')
+# Far past what SDL_ttf's fixed point holds (2**25 pixels).
+million = bounded('text_size 1,000,000 W') { bitmap.text_size('W' * 1_000_000) }
+check_equal([1_000_000 * one.width, one.height], [million.width, million.height], 'size of a line of a million W')
 
 # A large default size, and a string of bytes that are no text at all.
 Font.default_size = 200
