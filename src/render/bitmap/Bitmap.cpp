@@ -678,8 +678,8 @@ constexpr int64_t MaxWholeLinePixels = int64_t(4) << 20;
 constexpr int64_t MaxMeasuredWidth = int64_t(1) << 24;
 
 // Walks the line's glyphs once: refuses a glyph whose box is out of proportion with the size
-// (rasterising it would cost gigabytes) and returns the line's width.
-int64_t checkedLineWidth(TTF_Font *ttf, const std::string &text, const Font &font)
+// (rasterising it would cost gigabytes) and returns the line's extent.
+LineExtent checkedLineExtent(TTF_Font *ttf, const std::string &text, const Font &font)
 {
 	const int limit = FontCache::maxExtent(font.size());
 	return layOutLine(ttf, text, [&](const GlyphPlace &g) {
@@ -711,12 +711,11 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 	                           Color::componentByte(out.blue()), 255};
 	const float opacity = float(Color::clampComponent(fontColor.alpha(), 0, 255) / 255.0);
 
-	const int64_t width = checkedLineWidth(style.ttf, s, font);
+	const LineExtent extent = checkedLineExtent(style.ttf, s, font);
 	const int grow = (style.shadow ? 1 : 0) + (style.outline ? 2 : 0);
-	const int lineHeight = TTF_FontHeight(style.ttf);
-	if ((width + grow) * (lineHeight + grow) > MaxWholeLinePixels)
+	if ((extent.width + grow) * (int64_t(extent.height) + grow) > MaxWholeLinePixels)
 	{
-		drawLargeText(rect, style, s, width + grow, lineHeight, opacity, align);
+		drawLargeText(rect, style, s, extent.width + grow, TTF_FontHeight(style.ttf), opacity, align);
 		return;
 	}
 	int textHeight = 0;
@@ -813,14 +812,9 @@ IntRect Bitmap::textSize(const char *text)
 	const std::string s = flattenLineBreaks(text);
 	// SDL_ttf measures in 26.6 fixed point, which wraps past 2^25 pixels (and grows slow on the
 	// way there): a line that long is measured from the glyph metrics, in 64 bits.
-	int top = TTF_FontAscent(ttf), bottom = TTF_FontDescent(ttf);
-	const int64_t width = layOutLine(ttf, s, [&](const GlyphPlace &g) {
-		top = std::max(top, g.maxY);
-		bottom = std::min(bottom, g.minY);
-		return true;
-	});
-	if (width > MaxMeasuredWidth)
-		return IntRect{0, 0, int(std::min<int64_t>(width, INT_MAX)), std::max(TTF_FontHeight(ttf), top - bottom)};
+	const LineExtent extent = layOutLine(ttf, s);
+	if (extent.width > MaxMeasuredWidth)
+		return IntRect{0, 0, int(std::min<int64_t>(extent.width, INT_MAX)), extent.height};
 	int w = 0, h = 0;
 	if (TTF_SizeUTF8(ttf, s.c_str(), &w, &h) != 0)
 		return IntRect{};

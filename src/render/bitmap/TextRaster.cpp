@@ -205,9 +205,10 @@ int boldOverhang(TTF_Font *ttf, unsigned codepoint, int styledAdvance)
 }
 } // namespace
 
-int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit)
+LineExtent layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit)
 {
 	int64_t pen = 0, left = 0, right = 0;
+	int top = TTF_FontAscent(ttf), bottom = TTF_FontDescent(ttf);
 	unsigned previous = 0;
 	std::optional<int> overhang;
 	for (size_t pos = 0; pos < text.size();)
@@ -223,12 +224,14 @@ int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<b
 		g.pen = pen;
 		left = std::min(left, pen + std::min(0, g.minX));
 		right = std::max(right, pen + std::max(g.maxX, g.advance));
+		top = std::max(top, g.maxY);
+		bottom = std::min(bottom, g.minY);
 		if (visit && !visit(g))
 			break;
 		pen += g.advance;
 		previous = g.codepoint;
 	}
-	return right - left;
+	return LineExtent{right - left, std::max(TTF_FontHeight(ttf), top - bottom)};
 }
 
 namespace

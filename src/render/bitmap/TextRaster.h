@@ -52,9 +52,18 @@ struct GlyphPlace
 	int advance;    // the pen moves this far, as SDL_ttf moves it (bold widens the box, not this)
 };
 
+// The size of a laid-out line: leftmost ink or pen to rightmost, and the line height or the ink
+// above and below it where that is taller.
+struct LineExtent
+{
+	int64_t width;
+	int height;
+};
+
 // Lays `text` out glyph by glyph from the face's metrics, without rendering anything; stops when
-// `visit` returns false. Returns the line's width (leftmost ink or pen to rightmost).
-int64_t layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit);
+// `visit` (if any) returns false, with the extent of the glyphs so far.
+LineExtent layOutLine(TTF_Font *ttf, const std::string &text,
+                      const std::function<bool(const GlyphPlace &)> &visit = nullptr);
 
 // A window of a line too large to render whole: `columns` x `rows` pixels of the styled line
 // squeezed horizontally by `squeeze` (0 < squeeze <= 1). Column j shows the line at
