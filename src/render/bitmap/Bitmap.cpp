@@ -666,10 +666,7 @@ SDL_Surface *fitTextureSize(SDL_Surface *surface, int max)
 	SDL_FreeSurface(surface);
 	return fitted;
 }
-} // namespace
 
-namespace
-{
 // A line whose whole rendering (effects included) would take more pixels than this is drawn
 // glyph by glyph, only where it can be seen. Ordinary text stays far below it.
 constexpr int64_t MaxWholeLinePixels = int64_t(4) << 20;
@@ -735,7 +732,7 @@ void Bitmap::drawLargeText(const IntRect &rect, const TextStyle &style, const st
 	if (align == 1)
 		x = rect.x + (rect.width - lineWidth) / 2;
 	else if (align == 2)
-		x = rect.x + rect.width - lineWidth;
+		x = int64_t(rect.x) + rect.width - lineWidth;
 	const int64_t x0 = std::max<int64_t>(x, rect.x);
 	const int64_t y0 = int64_t(rect.y) + (int64_t(rect.height) - textHeight) / 2;
 	const double squeeze = std::min(1.0, double(rect.width) / double(lineWidth));
