@@ -5,6 +5,7 @@
 #include "core/base/ReplaceFile.h"
 #include "filesystem/ForwardRWops.h"
 #include "render/bitmap/Font.h"
+#include "render/bitmap/FontCache.h"
 #include "render/bitmap/TextRaster.h"
 #include "render/draw/Blit.h"
 #include "render/draw/Quad.h"
@@ -16,6 +17,7 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -648,21 +650,6 @@ void Bitmap::savePng(const char *path)
 
 namespace
 {
-SDL_Surface *renderLine(TTF_Font *ttf, const std::string &text, SDL_Color color, bool pixel)
-{
-	return toABGR8888(pixel ? TTF_RenderUTF8_Solid(ttf, text.c_str(), color)
-	                        : TTF_RenderUTF8_Blended(ttf, text.c_str(), color));
-}
-
-// The outline pass sets a width on the face that every font of that family and size shares, so
-// it is put back on every way out, a failed render or a throw included.
-struct OutlineScope
-{
-	TTF_Font *ttf;
-	explicit OutlineScope(TTF_Font *ttf) : ttf(ttf) { TTF_SetFontOutline(ttf, 1); }
-	~OutlineScope() { TTF_SetFontOutline(ttf, 0); }
-};
-
 // A surface no larger than `max` on either side: longer text is scaled down on the CPU (it is
 // squeezed into its rectangle anyway) rather than uploaded past what the GPU can hold.
 SDL_Surface *fitTextureSize(SDL_Surface *surface, int max)
@@ -679,6 +666,28 @@ SDL_Surface *fitTextureSize(SDL_Surface *surface, int max)
 	SDL_FreeSurface(surface);
 	return fitted;
 }
+
+// A line whose whole rendering (effects included) would take more pixels than this is drawn
+// glyph by glyph, only where it can be seen. Ordinary text stays far below it.
+constexpr int64_t MaxWholeLinePixels = int64_t(4) << 20;
+
+// Lines up to this wide are measured by SDL_ttf itself, exactly as it renders them.
+constexpr int64_t MaxMeasuredWidth = int64_t(1) << 24;
+
+// Walks the line's glyphs once: refuses a glyph whose box is out of proportion with the size
+// (rasterising it would cost gigabytes) and returns the line's extent.
+LineExtent checkedLineExtent(TTF_Font *ttf, const std::string &text, const Font &font)
+{
+	const int limit = FontCache::maxExtent(font.size());
+	return layOutLine(ttf, text, [&](const GlyphPlace &g) {
+		const int w = g.maxX - g.minX, h = g.maxY - g.minY;
+		if (w > limit || h > limit)
+			throw Exception(Exception::SDLError,
+			                "Font \"%s\" at size %d: glyph U+%04X of %d x %d pixels is out of proportion",
+			                font.name().c_str(), font.size(), g.codepoint, w, h);
+		return true;
+	});
+}
 } // namespace
 
 void Bitmap::drawText(const IntRect &rect, const char *text, int align)
@@ -690,41 +699,55 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 		return;
 
 	Font &font = this->font();
-	TTF_Font *ttf = font.ttfFont();
+	TextStyle style{font.ttfFont(), {}, {}, font.pixel(), font.shadow(), font.outline(), p->format};
 	const Color &fontColor = font.color();
-	const SDL_Color color{Color::componentByte(fontColor.red()), Color::componentByte(fontColor.green()),
-	                      Color::componentByte(fontColor.blue()), 255};
+	style.color = SDL_Color{Color::componentByte(fontColor.red()), Color::componentByte(fontColor.green()),
+	                        Color::componentByte(fontColor.blue()), 255};
+	const Color &out = font.outColor();
+	style.outColor = SDL_Color{Color::componentByte(out.red()), Color::componentByte(out.green()),
+	                           Color::componentByte(out.blue()), 255};
 	const float opacity = float(Color::clampComponent(fontColor.alpha(), 0, 255) / 255.0);
-	const bool pixel = font.pixel();
 
-	SDL_Surface *surface = renderLine(ttf, s, color, pixel);
-	if (!surface)
+	const LineExtent extent = checkedLineExtent(style.ttf, s, font);
+	const int grow = (style.shadow ? 1 : 0) + (style.outline ? 2 : 0);
+	if ((extent.width + grow) * (int64_t(extent.height) + grow) > MaxWholeLinePixels)
+	{
+		drawLargeText(rect, style, s, extent.width + grow, TTF_FontHeight(style.ttf), opacity, align);
 		return;
-	const int textHeight = surface->h;
-	if (font.shadow())
-	{
-		surface = applyTextShadow(surface, p->format, color);
-		if (!surface)
-			return;
 	}
-	if (font.outline())
-	{
-		const Color &out = font.outColor();
-		const SDL_Color outColor{Color::componentByte(out.red()), Color::componentByte(out.green()),
-		                         Color::componentByte(out.blue()), 255};
-		SDL_Surface *outline;
-		{
-			OutlineScope scope(ttf);
-			outline = renderLine(ttf, s, outColor, pixel);
-		}
-		// Without an outline surface the text is still drawn, only without its outline.
-		if (outline)
-		{
-			composeOutline(outline, surface);
-			surface = outline;
-		}
-	}
-	drawTextSurface(rect, surface, textHeight, opacity, !pixel, align);
+	int textHeight = 0;
+	SDL_Surface *surface = renderStyledLine(style, s, textHeight);
+	if (surface)
+		drawTextSurface(rect, surface, textHeight, opacity, !style.pixel, align);
+}
+
+// A line too large to render whole: the part of it that lands in the bitmap is sampled glyph by
+// glyph at the bitmap's resolution (nearest column of the squeezed line) and composed 1:1.
+void Bitmap::drawLargeText(const IntRect &rect, const TextStyle &style, const std::string &text, int64_t lineWidth,
+                           int textHeight, float opacity, int align)
+{
+	const int64_t lineHeight = int64_t(textHeight) + (style.shadow ? 1 : 0) + (style.outline ? 2 : 0);
+	// The same placement as drawTextSurface, in 64 bits.
+	int64_t x = rect.x;
+	if (align == 1)
+		x = rect.x + (rect.width - lineWidth) / 2;
+	else if (align == 2)
+		x = int64_t(rect.x) + rect.width - lineWidth;
+	const int64_t x0 = std::max<int64_t>(x, rect.x);
+	const int64_t y0 = int64_t(rect.y) + (int64_t(rect.height) - textHeight) / 2;
+	const double squeeze = std::min(1.0, double(rect.width) / double(lineWidth));
+
+	const int64_t left = std::max<int64_t>(x0, 0);
+	const int64_t right = std::min<int64_t>(x0 + int64_t(std::ceil(double(lineWidth) * squeeze)), width());
+	const int64_t top = std::max<int64_t>(y0, 0);
+	const int64_t bottom = std::min<int64_t>(y0 + lineHeight, height());
+	if (right <= left || bottom <= top)
+		return;
+	SDL_Surface *surface =
+	    sampleLine(style, text, double(left - x0), squeeze, int(right - left), int(top - y0), int(bottom - top));
+	if (surface)
+		composeTextSurface(surface, RectF{float(left), float(top), float(right - left), float(bottom - top)}, opacity,
+		                   false);
 }
 
 // Places, squeezes and composes a rendered text surface; frees it.
@@ -755,6 +778,12 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 	surface = fitTextureSize(surface, limit - 1);
 	if (!surface)
 		return;
+	composeTextSurface(surface, d, opacity, smooth);
+}
+
+// Uploads a text surface, frees it and composes it at `d`.
+void Bitmap::composeTextSurface(SDL_Surface *surface, const RectF &d, float opacity, bool smooth)
+{
 	const int sw = surface->w, sh = surface->h;
 	const Vec2i upload = g_state->ensureUploadTextureSize(sw + 1, sh + 1);
 	g_state->bindUploadTexture();
@@ -778,6 +807,11 @@ IntRect Bitmap::textSize(const char *text)
 	Font &font = this->font();
 	TTF_Font *ttf = font.ttfFont();
 	const std::string s = flattenLineBreaks(text);
+	// SDL_ttf measures in 26.6 fixed point, which wraps past 2^25 pixels (and grows slow on the
+	// way there): a line that long is measured from the glyph metrics, in 64 bits.
+	const LineExtent extent = layOutLine(ttf, s);
+	if (extent.width > MaxMeasuredWidth)
+		return IntRect{0, 0, int(std::min<int64_t>(extent.width, INT_MAX)), extent.height};
 	int w = 0, h = 0;
 	if (TTF_SizeUTF8(ttf, s.c_str(), &w, &h) != 0)
 		return IntRect{};

@@ -9,12 +9,15 @@
 #include "render/value/ValueTypes.h"
 
 #include <SDL_surface.h>
+#include <cstdint>
 #include <sigc++/signal.h>
+#include <string>
 
 class Color;
 class Font;
 class ShaderBase;
 struct BitmapPrivate;
+struct TextStyle;
 
 class Bitmap : public Disposable
 {
@@ -112,6 +115,9 @@ private:
 	void loadSurface(SDL_Surface *surface);
 	void drawTextSurface(const IntRect &rect, SDL_Surface *surface, int textHeight, float opacity, bool smooth,
 	                     int align);
+	void drawLargeText(const IntRect &rect, const TextStyle &style, const std::string &text, int64_t lineWidth,
+	                   int textHeight, float opacity, int align);
+	void composeTextSurface(SDL_Surface *surface, const RectF &d, float opacity, bool smooth);
 
 	BitmapPrivate *p = nullptr;
 };

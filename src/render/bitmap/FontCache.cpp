@@ -37,6 +37,19 @@ void checkSize(const std::string &name, int size)
 		                FontCache::MinFaceSize, FontCache::MaxFaceSize);
 }
 
+// The face, or a throw (after closing it) when its line height is out of proportion.
+TTF_Font *checkedFace(TTF_Font *face, const std::string &name, int size)
+{
+	const int height = TTF_FontHeight(face);
+	if (height > FontCache::maxExtent(size) || height < 0)
+	{
+		TTF_CloseFont(face);
+		throw Exception(Exception::SDLError, "Font \"%s\" at size %d: line height of %d pixels is out of proportion",
+		                name.c_str(), size, height);
+	}
+	return face;
+}
+
 // Probe size for reading a file's names; any valid size does.
 constexpr int ProbeSize = 12;
 } // namespace
@@ -122,7 +135,7 @@ TTF_Font *FontCache::openDefaultTtfFont(const std::string &file, int size)
 	TTF_Font *face = TTF_OpenFontRW(ops, 1, size);
 	if (!face)
 		throw Exception(Exception::SDLError, "%s", SDL_GetError());
-	return face;
+	return checkedFace(face, file, size);
 }
 
 TTF_Font *FontCache::open(const std::string &name, int size)
@@ -160,5 +173,5 @@ TTF_Font *FontCache::open(const std::string &name, int size)
 	TTF_Font *face = TTF_OpenFontRW(ops, 1, size);
 	if (!face)
 		throw Exception(Exception::SDLError, "%s", SDL_GetError());
-	return faces[key] = face;
+	return faces[key] = checkedFace(face, name, size);
 }

@@ -18,6 +18,10 @@ public:
 	// before SDL_ttf would try to build glyphs of that size.
 	static constexpr int MinFaceSize = 1;
 	static constexpr int MaxFaceSize = 1024;
+	// The most pixels a line or a glyph of a face at `size` may measure. Real fonts stay within two
+	// or three times their size; a face past this (a tiny units-per-em, forged line metrics) would
+	// make every line cost gigabytes, and is refused with an error naming it.
+	static constexpr int maxExtent(int size) { return 8 * size + 16; }
 
 	// `defaultFontFile` is the file under "Fonts/" of the working directory that any text falls
 	// back to when its font is not found.

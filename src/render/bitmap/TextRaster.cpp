@@ -1,8 +1,13 @@
 #include "render/bitmap/TextRaster.h"
 
+#include "render/image/ImageLoad.h"
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <unordered_map>
 
 std::string flattenLineBreaks(const char *text)
 {
@@ -97,4 +102,243 @@ void composeOutline(SDL_Surface *outline, SDL_Surface *text)
 	SDL_Rect to{1, 1, text->w, text->h};
 	SDL_UpperBlit(text, nullptr, outline, &to);
 	SDL_FreeSurface(text);
+}
+
+namespace
+{
+SDL_Surface *renderLine(TTF_Font *ttf, const std::string &text, SDL_Color color, bool pixel)
+{
+	return toABGR8888(pixel ? TTF_RenderUTF8_Solid(ttf, text.c_str(), color)
+	                        : TTF_RenderUTF8_Blended(ttf, text.c_str(), color));
+}
+
+// The outline pass sets a width on the face that every font of that family and size shares, so
+// it is put back on every way out, a failed render or a throw included.
+struct OutlineScope
+{
+	TTF_Font *ttf;
+	explicit OutlineScope(TTF_Font *ttf) : ttf(ttf) { TTF_SetFontOutline(ttf, 1); }
+	~OutlineScope() { TTF_SetFontOutline(ttf, 0); }
+};
+} // namespace
+
+SDL_Surface *renderStyledLine(const TextStyle &style, const std::string &text, int &plainHeight)
+{
+	SDL_Surface *surface = renderLine(style.ttf, text, style.color, style.pixel);
+	if (!surface)
+		return nullptr;
+	plainHeight = surface->h;
+	if (style.shadow)
+	{
+		surface = applyTextShadow(surface, style.format, style.color);
+		if (!surface)
+			return nullptr;
+	}
+	if (style.outline)
+	{
+		SDL_Surface *outline;
+		{
+			OutlineScope scope(style.ttf);
+			outline = renderLine(style.ttf, text, style.outColor, style.pixel);
+		}
+		// Without an outline surface the text is still drawn, only without its outline.
+		if (outline)
+		{
+			composeOutline(outline, surface);
+			surface = outline;
+		}
+	}
+	return surface;
+}
+
+unsigned nextCodepoint(const std::string &text, size_t &pos)
+{
+	const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+	const unsigned lead = byte(pos++);
+	if (lead < 0x80)
+		return lead;
+	int following;
+	unsigned cp;
+	if (lead >= 0xC2 && lead <= 0xDF)
+		following = 1, cp = lead & 0x1F;
+	else if (lead >= 0xE0 && lead <= 0xEF)
+		following = 2, cp = lead & 0x0F;
+	else if (lead >= 0xF0 && lead <= 0xF4)
+		following = 3, cp = lead & 0x07;
+	else
+		return 0xFFFD;
+	for (int i = 0; i < following; ++i)
+	{
+		if (pos >= text.size() || (byte(pos) & 0xC0) != 0x80)
+			return 0xFFFD;
+		cp = (cp << 6) | (byte(pos++) & 0x3F);
+	}
+	return cp;
+}
+
+namespace
+{
+std::string encodeUtf8(unsigned cp)
+{
+	std::string s;
+	if (cp < 0x80)
+		s += char(cp);
+	else if (cp < 0x800)
+		s += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+	else if (cp < 0x10000)
+		s += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+	else
+		s += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+		      char(0x80 | (cp & 0x3F))};
+	return s;
+}
+
+// What bold adds to a glyph's advance in its metrics but not to the pen when SDL_ttf lays a line
+// out: measured on the glyph itself, as its advance in a pair of it.
+int boldOverhang(TTF_Font *ttf, unsigned codepoint, int styledAdvance)
+{
+	const std::string one = encodeUtf8(codepoint);
+	int w1 = 0, w2 = 0;
+	if (TTF_SizeUTF8(ttf, one.c_str(), &w1, nullptr) != 0 || TTF_SizeUTF8(ttf, (one + one).c_str(), &w2, nullptr) != 0)
+		return 0;
+	return std::max(0, styledAdvance - (w2 - w1));
+}
+} // namespace
+
+LineExtent layOutLine(TTF_Font *ttf, const std::string &text, const std::function<bool(const GlyphPlace &)> &visit)
+{
+	int64_t pen = 0, left = 0, right = 0;
+	int top = TTF_FontAscent(ttf), bottom = TTF_FontDescent(ttf);
+	unsigned previous = 0;
+	std::optional<int> overhang;
+	for (size_t pos = 0; pos < text.size();)
+	{
+		GlyphPlace g{nextCodepoint(text, pos), 0, 0, 0, 0, 0, 0};
+		if (TTF_GlyphMetrics32(ttf, g.codepoint, &g.minX, &g.maxX, &g.minY, &g.maxY, &g.advance) != 0)
+			continue;
+		if (!overhang)
+			overhang = (TTF_GetFontStyle(ttf) & TTF_STYLE_BOLD) ? boldOverhang(ttf, g.codepoint, g.advance) : 0;
+		g.advance -= *overhang;
+		if (previous)
+			pen += TTF_GetFontKerningSizeGlyphs32(ttf, previous, g.codepoint);
+		g.pen = pen;
+		left = std::min(left, pen + std::min(0, g.minX));
+		right = std::max(right, pen + std::max(g.maxX, g.advance));
+		top = std::max(top, g.maxY);
+		bottom = std::min(bottom, g.minY);
+		if (visit && !visit(g))
+			break;
+		pen += g.advance;
+		previous = g.codepoint;
+	}
+	return LineExtent{right - left, std::max(TTF_FontHeight(ttf), top - bottom)};
+}
+
+namespace
+{
+// The glyphs one sampling has rendered, each alone with the line's effects; all are dropped at
+// once when they hold too many bytes, so a long line of distinct large glyphs stays bounded.
+class GlyphSurfaces
+{
+public:
+	explicit GlyphSurfaces(const TextStyle &style) : style(style) {}
+	~GlyphSurfaces() { clear(); }
+	GlyphSurfaces(const GlyphSurfaces &) = delete;
+	GlyphSurfaces &operator=(const GlyphSurfaces &) = delete;
+
+	// Null when the glyph cannot be rendered (and it is not tried again).
+	SDL_Surface *get(unsigned codepoint)
+	{
+		if (auto known = surfaces.find(codepoint); known != surfaces.end())
+			return known->second;
+		if (bytes > MaxBytes)
+			clear();
+		int plainHeight = 0;
+		SDL_Surface *s = renderStyledLine(style, encodeUtf8(codepoint), plainHeight);
+		if (s && s->format->format != SDL_PIXELFORMAT_ABGR8888)
+		{
+			SDL_FreeSurface(s);
+			s = nullptr;
+		}
+		if (s)
+			bytes += size_t(s->pitch) * size_t(s->h);
+		return surfaces[codepoint] = s;
+	}
+
+private:
+	static constexpr size_t MaxBytes = size_t(32) << 20;
+
+	void clear()
+	{
+		for (auto &entry : surfaces)
+			SDL_FreeSurface(entry.second);
+		surfaces.clear();
+		bytes = 0;
+	}
+
+	const TextStyle &style;
+	std::unordered_map<unsigned, SDL_Surface *> surfaces;
+	size_t bytes = 0;
+};
+
+// Keeps, for each pixel of column `dx` of `dst` (from its top), the more opaque of it and the pixel
+// of column `sx` of `src` from row `sy` (both ABGR8888). Of the samples of a squeezed column the
+// strongest wins, so thin strokes squeezed between samples still show; where two glyphs overlap
+// the stronger shows (SDL_ttf adds them up: only those few pixels differ from the whole line).
+void sampleColumn(const SDL_Surface *src, int sx, int sy, SDL_Surface *dst, int dx)
+{
+	const int rows = std::min(dst->h, src->h - sy);
+	for (int i = 0; i < rows; ++i)
+	{
+		const auto *s = static_cast<const uint8_t *>(src->pixels) + size_t(sy + i) * src->pitch + size_t(sx) * 4;
+		auto *d = static_cast<uint8_t *>(dst->pixels) + size_t(i) * dst->pitch + size_t(dx) * 4;
+		if (s[3] > d[3])
+			memcpy(d, s, 4);
+	}
+}
+} // namespace
+
+SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double firstColumn, double squeeze,
+                        int columns, int firstRow, int rows)
+{
+	SDL_Surface *out = SDL_CreateRGBSurfaceWithFormat(0, columns, rows, 32, SDL_PIXELFORMAT_ABGR8888);
+	if (!out)
+		return nullptr;
+	// Clear pixels keep the colour that the whole line's clear pixels have (blending reads it).
+	const SDL_Color clear = style.outline ? style.outColor : style.color;
+	SDL_FillRect(out, nullptr, SDL_MapRGBA(out->format, clear.r, clear.g, clear.b, 0));
+	// The outline makes each glyph's surface (like the whole line's) one pixel larger on every
+	// side, the shadow one more at the right and bottom.
+	const int grow = (style.outline ? 2 : 0) + (style.shadow ? 1 : 0);
+	// A squeezed column is sampled at a few points across the line's span under it.
+	const int perColumn = squeeze < 1 ? 4 : 1;
+	const int samples = columns * perColumn;
+	// The first sample at or right of line position x.
+	const auto sampleAt = [&](double x) { return std::ceil((x * squeeze - firstColumn) * perColumn - 0.5); };
+	GlyphSurfaces glyphs(style);
+	// The line's surface starts at the first glyph's left edge, or at the pen when that is right of it.
+	std::optional<int64_t> lineLeft;
+	layOutLine(style.ttf, text, [&](const GlyphPlace &g) {
+		if (!lineLeft)
+			lineLeft = std::min(0, g.minX);
+		const double left = double(g.pen + std::min(0, g.minX) - *lineLeft);
+		if (sampleAt(left) >= samples)
+			return false;
+		const double width = std::max(g.maxX, g.advance) - std::min(0, g.minX) + grow;
+		const int first = int(std::max(0.0, sampleAt(left)));
+		if (first >= std::min(double(samples), sampleAt(left + width)))
+			return true;
+		SDL_Surface *glyph = glyphs.get(g.codepoint);
+		if (!glyph || firstRow >= glyph->h)
+			return true;
+		const int end = int(std::min(double(samples), sampleAt(left + glyph->w)));
+		for (int k = first; k < end; ++k)
+		{
+			const int sx = int(std::floor((firstColumn + (k + 0.5) / perColumn) / squeeze - left));
+			if (sx >= 0 && sx < glyph->w)
+				sampleColumn(glyph, sx, firstRow, out, k / perColumn);
+		}
+		return true;
+	});
+	return out;
 }

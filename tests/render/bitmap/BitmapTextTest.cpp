@@ -295,3 +295,98 @@ TEST(TextRaster, ShadowIsTheTextOverItsBlackCopy)
 	SDL_FreeSurface(shadowed);
 	SDL_FreeFormat(format);
 }
+
+TEST(TextRaster, NextCodepointReplacesMalformedBytes)
+{
+	struct Case
+	{
+		std::string text;
+		std::vector<unsigned> codes;
+	};
+	const Case cases[] = {
+	    {"A\xC3\xA9", {'A', 0xE9}},
+	    {"\xF0\x9F\x98\x80!", {0x1F600, '!'}},
+	    {"\xff\xff", {0xFFFD, 0xFFFD}},
+	    {"\xE3\x81"
+	     "A",
+	     {0xFFFD, 'A'}},
+	    {"\x80\xC3", {0xFFFD, 0xFFFD}},
+	};
+	for (const Case &c : cases)
+	{
+		std::vector<unsigned> codes;
+		for (size_t pos = 0; pos < c.text.size();)
+			codes.push_back(nextCodepoint(c.text, pos));
+		EXPECT_EQ(codes, c.codes) << c.text;
+	}
+}
+
+namespace
+{
+// Alpha of column x of an ABGR8888 surface, top to bottom; with `inkOnly` 1 for any ink, else 0.
+std::vector<int> alphaColumn(const SDL_Surface *s, int x, bool inkOnly)
+{
+	std::vector<int> column;
+	for (int y = 0; y < s->h; ++y)
+	{
+		const int alpha = static_cast<const uint8_t *>(s->pixels)[size_t(y) * s->pitch + size_t(x) * 4 + 3];
+		column.push_back(inkOnly ? alpha > 0 : alpha);
+	}
+	return column;
+}
+} // namespace
+
+// A line drawn glyph by glyph matches the line rendered whole: column for column when not
+// squeezed, and at half width each column is the stronger of the two it covers. Where glyphs
+// overlap (bold, outline, a shadow under the next glyph) the whole line adds or blends them and the sampled line keeps the stronger, so
+// there only the ink itself is compared.
+TEST(TextRaster, SampledLineMatchesTheWholeLine)
+{
+	ASSERT_EQ(TTF_Init(), 0) << TTF_GetError();
+	TTF_Font *ttf = TTF_OpenFont("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 20);
+	ASSERT_NE(ttf, nullptr) << TTF_GetError();
+	SDL_PixelFormat *format = SDL_AllocFormat(SDL_PIXELFORMAT_ABGR8888);
+	struct Case
+	{
+		const char *label;
+		int fontStyle;
+		bool shadow, outline;
+		bool inkOnly;
+	};
+	const Case cases[] = {
+	    {"plain", TTF_STYLE_NORMAL, false, false, false},
+	    {"shadow", TTF_STYLE_NORMAL, true, false, true},
+	    {"bold", TTF_STYLE_BOLD, false, false, true},
+	    {"outline", TTF_STYLE_NORMAL, false, true, true},
+	    {"all", TTF_STYLE_BOLD | TTF_STYLE_ITALIC, true, true, true},
+	};
+	const std::string text = "Hello, world";
+	for (const Case &c : cases)
+	{
+		TTF_SetFontStyle(ttf, c.fontStyle);
+		const TextStyle style{ttf, {255, 255, 255, 255}, {0, 0, 0, 255}, false, c.shadow, c.outline, format};
+		int plainHeight = 0;
+		SDL_Surface *whole = renderStyledLine(style, text, plainHeight);
+		ASSERT_NE(whole, nullptr) << c.label;
+		SDL_Surface *same = sampleLine(style, text, 0, 1.0, whole->w, 0, whole->h);
+		SDL_Surface *half = sampleLine(style, text, 0, 0.5, whole->w / 2, 0, whole->h);
+		ASSERT_NE(same, nullptr) << c.label;
+		ASSERT_NE(half, nullptr) << c.label;
+		for (int x = 0; x < whole->w; ++x)
+			EXPECT_EQ(alphaColumn(same, x, c.inkOnly), alphaColumn(whole, x, c.inkOnly)) << c.label << " column " << x;
+		for (int x = 0; x < half->w; ++x)
+		{
+			std::vector<int> stronger = alphaColumn(whole, 2 * x, c.inkOnly);
+			const std::vector<int> next = alphaColumn(whole, 2 * x + 1, c.inkOnly);
+			for (size_t y = 0; y < stronger.size(); ++y)
+				stronger[y] = std::max(stronger[y], next[y]);
+			EXPECT_EQ(alphaColumn(half, x, c.inkOnly), stronger) << c.label << " half column " << x;
+		}
+		SDL_FreeSurface(whole);
+		SDL_FreeSurface(same);
+		SDL_FreeSurface(half);
+	}
+	SDL_FreeFormat(format);
+	TTF_CloseFont(ttf);
+	TTF_Quit();
+}
