@@ -155,6 +155,9 @@ VALUE marshalModule() { return rb_const_get(rb_cObject, rb_intern("Marshal")); }
 
 VALUE openFileInt(const char *path)
 {
+	// Its stream would only fail like a missing file's; the reason is worth a message of its own.
+	if (gameFileIsSpecial(path))
+		throw Exception(Exception::IOError, "Not a regular file: %s", path);
 	auto *d = new FileIntData;
 	d->stream = SDL_AllocRW();
 	if (!d->stream)
