@@ -5,6 +5,7 @@
 #include "filesystem/archive/ArchiveEntryStream.h"
 #include "filesystem/archive/ArchiveFormat.h"
 #include "filesystem/archive/ArchiveIndex.h"
+#include "filesystem/archive/EncryptedArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -184,6 +185,15 @@ TEST_P(EncryptedArchive, ReadsOfAFileCutShortGiveOnlyRealBytes)
 	ASSERT_GT(got.size(), 0u);
 	ASSERT_LT(got.size(), big.size());
 	EXPECT_EQ(got, big.substr(0, got.size()));
+}
+
+// Two readers of one entry, the second made from the first in the middle of a word.
+TEST_P(EncryptedArchive, ASecondReaderOfAnEntryReadsOnItsOwn)
+{
+	ASSERT_EQ(mount(sample), "");
+	const std::string path = dir.str() + "/Game." + GetParam().ext;
+	fstest::ReaderEntry entry(::EncryptedArchive::archiver(GetParam().table == 3 ? 2 : 0), path, "x/y/z/deep.bin");
+	fstest::expectDuplicateReadsOnItsOwn(entry.io, big, 301);
 }
 
 TEST_P(EncryptedArchive, ListsFoldersMadeUpFromPaths)
