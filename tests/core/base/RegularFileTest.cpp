@@ -1,58 +1,15 @@
 #include "core/base/RegularFile.h"
+#include "support/PipeWatchdog.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 namespace
 {
-// Lets go of a reader stuck in open() on the pipe after a while (a writer that arrives and leaves
-// at once), so that a regression fails instead of hanging.
-class PipeWatchdog
-{
-public:
-	explicit PipeWatchdog(std::string pipe) : pipe(std::move(pipe)), thread([this] { watch(); }) {}
-	~PipeWatchdog()
-	{
-		done = true;
-		thread.join();
-	}
-	bool fired() const { return released; }
-
-private:
-	void watch()
-	{
-		const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
-		while (!done && std::chrono::steady_clock::now() < deadline)
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		// Without a reader this open fails with ENXIO; with one waiting it releases it.
-		while (!done)
-		{
-			const int fd = open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
-			if (fd >= 0)
-			{
-				released = true;
-				close(fd);
-			}
-			std::this_thread::sleep_for(std::chrono::milliseconds(5));
-		}
-	}
-
-	std::string pipe;
-	std::atomic<bool> done{false};
-	std::atomic<bool> released{false};
-	std::thread thread;
-};
-
 struct Case
 {
 	const char *label;
@@ -70,7 +27,7 @@ protected:
 	{
 		dir.write("plain.txt", "abc");
 		dir.mkdir("folder");
-		ASSERT_EQ(mkfifo((dir.path() / "pipe").c_str(), 0600), 0);
+		ASSERT_TRUE(makePipe((dir.path() / "pipe").string()));
 		dir.symlink("plain.txt", "to-plain");
 		dir.symlink("pipe", "to-pipe");
 		dir.symlink("folder", "to-folder");
@@ -86,7 +43,7 @@ TEST_P(RegularFileTest, OpensOnlyRegularFiles)
 	const std::string path = (dir.path() / c.path).string();
 	EXPECT_EQ(fileKindOf(path.c_str()), c.kind);
 
-	PipeWatchdog watchdog((dir.path() / "pipe").string());
+	PipeWatchdog watchdog({(dir.path() / "pipe").string()});
 	errno = 0;
 	FILE *file = openRegularFile(path.c_str());
 	EXPECT_FALSE(watchdog.fired()) << "the open waited for a writer";
