@@ -6,8 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-PipeWatchdog::PipeWatchdog(std::vector<std::string> pipes) : pipes(std::move(pipes)), thread([this] { watch(); })
-{}
+PipeWatchdog::PipeWatchdog(std::vector<std::string> pipes) : pipes(std::move(pipes)), thread([this] { watch(); }) {}
 
 PipeWatchdog::~PipeWatchdog()
 {
