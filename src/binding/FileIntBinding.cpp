@@ -22,6 +22,7 @@ struct FileIntData
 	bool freeRecord = false;  // SDL_FreeRW the record when the object goes
 	bool closeOnFree = false; // close the stream when the object goes, unless closed already
 	bool closed = false;
+	std::string path; // as load_data was given it
 };
 
 void closeData(FileIntData &d)
@@ -65,6 +66,12 @@ int64_t remaining(SDL_RWops &s)
 	return std::max<int64_t>(0, size - pos);
 }
 
+[[noreturn]] void throwCutShort(VALUE self)
+{
+	throw ScriptError(rb_eIOError, "%s is cut short: %s", getPrivateData<FileIntData>(self)->path.c_str(),
+	                  SDL_GetError());
+}
+
 RB_METHOD(fileIntRead)
 {
 	int length = 0;
@@ -86,7 +93,11 @@ RB_METHOD(fileIntRead)
 	if (want > 0)
 	{
 		buf.resize(static_cast<size_t>(want));
-		buf.resize(SDL_RWread(&s, buf.data(), 1, buf.size()));
+		const size_t got = SDL_RWread(&s, buf.data(), 1, buf.size());
+		// The stream said these bytes are there: fewer is a damaged file, not its end.
+		if (left >= 0 && got < buf.size())
+			throwCutShort(self);
+		buf.resize(got);
 	}
 	else
 	{
@@ -106,7 +117,11 @@ RB_METHOD(fileIntGetbyte)
 	SDL_RWops &s = openStream(self);
 	unsigned char byte;
 	if (SDL_RWread(&s, &byte, 1, 1) != 1)
+	{
+		if (remaining(s) > 0)
+			throwCutShort(self);
 		return Qnil;
+	}
 	return INT2FIX(byte);
 }
 
@@ -155,6 +170,9 @@ VALUE marshalModule() { return rb_const_get(rb_cObject, rb_intern("Marshal")); }
 
 VALUE openFileInt(const char *path)
 {
+	// Its stream would only fail like a missing file's; the reason is worth a message of its own.
+	if (gameFileIsSpecial(path))
+		throw Exception(Exception::IOError, "Not a regular file: %s", path);
 	auto *d = new FileIntData;
 	d->stream = SDL_AllocRW();
 	if (!d->stream)
@@ -163,6 +181,7 @@ VALUE openFileInt(const char *path)
 		throw Exception(Exception::SDLError, "Failed to allocate stream: %s", SDL_GetError());
 	}
 	openGameStream(*d->stream, path);
+	d->path = path;
 	d->freeRecord = true;
 	d->closeOnFree = true;
 	return rb_data_typed_object_wrap(g_fileIntClass, d, &FileIntType);

@@ -8,3 +8,7 @@
 // does not open gives a stream whose every read fails.
 void openGameStream(SDL_RWops &ops, const char *path);
 bool gameFileExists(const char *path);
+
+// True when the path names something that is neither a regular file nor a folder (a named pipe, a
+// device): it is never opened, and a reader refuses it by name.
+bool gameFileIsSpecial(const char *path);

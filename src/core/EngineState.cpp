@@ -4,6 +4,7 @@
 #include "core/GameConfig.h"
 #include "core/ThreadBridge.h"
 #include "core/base/Exception.h"
+#include "core/base/RegularFile.h"
 #include "core/base/ScriptInterrupt.h"
 #include "core/input/Input.h"
 #include "filesystem/FileSystem.h"
@@ -36,7 +37,7 @@ Vec2i defaultScreenSize(int version) { return Vec2i{defaultWindowWidth(version),
 
 bool fileOpens(const std::string &path)
 {
-	SDL_RWops *ops = SDL_RWFromFile(path.c_str(), "rb");
+	SDL_RWops *ops = openRegularFileRW(path.c_str());
 	if (!ops)
 		return false;
 	SDL_RWclose(ops);
@@ -113,7 +114,8 @@ struct EngineStatePrivate
 		fileSystem->init(config.argv0.c_str(), true, config.nativeFilesystem);
 		// A game without an archive runs from its loose files.
 		const std::string archive = config.executableName + archiveExtension(g_apiVersion);
-		if (fileOpens(archive))
+		// An archive that is there but is no regular file is handed on too, to be refused by name.
+		if (fileOpens(archive) || fileKindOf(archive.c_str()) == FileKind::Other)
 			fileSystem->addPath(archive.c_str());
 		fileSystem->addPath(".");
 		if (!config.resourcesPack.empty())

@@ -50,7 +50,7 @@ std::string iniFileName(GameConfig &config)
 bool loadIniFile(GameConfig &config)
 {
 	const std::string path = iniFileName(config);
-	RWopsInputStream in(path.c_str(), "r");
+	RWopsInputStream in(path.c_str());
 	if (!in.isOpen())
 		return false;
 

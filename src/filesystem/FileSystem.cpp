@@ -2,6 +2,7 @@
 
 #include "core/base/Exception.h"
 #include "core/base/LogLine.h"
+#include "core/base/RegularFile.h"
 #include "filesystem/ForwardRWops.h"
 #include "filesystem/PhysFSRWops.h"
 #include "filesystem/RWopsIo.h"
@@ -109,6 +110,45 @@ std::vector<std::string> listNames(const std::string &dir)
 	};
 	PHYSFS_enumerate(dir.c_str(), collect, &listing);
 	return std::move(listing.names);
+}
+
+// Where a path of the search path lies on disk, when its first source is a folder.
+std::string nativePath(const std::string &full)
+{
+	const char *source = PHYSFS_getRealDir(full.c_str());
+	std::error_code ec;
+	if (!source || !fs::is_directory(source, ec))
+		return {};
+	return std::string(source) + "/" + full;
+}
+
+// A path of the search path that names something other than a regular file or a folder (a named
+// pipe, a device), after links. PhysFS would open such a file of a folder source with a plain
+// open(), which for a pipe waits for ever, so it is refused before PhysFS is asked to open it.
+// Entries of archives are always regular.
+bool isSpecialInSearchPath(const std::string &path)
+{
+	PHYSFS_Stat st;
+	if (!PHYSFS_stat(path.c_str(), &st))
+		return false;
+	if (st.filetype == PHYSFS_FILETYPE_OTHER)
+		return true;
+	if (st.filetype != PHYSFS_FILETYPE_SYMLINK)
+		return false;
+	const std::string native = nativePath(path);
+	return !native.empty() && fileKindOf(native.c_str()) == FileKind::Other;
+}
+
+// Opens a file of the search path for reading; a special file is refused with null and the
+// message in `refusal`.
+PHYSFS_File *openSearchPathFile(const std::string &path, std::string &refusal)
+{
+	if (isSpecialInSearchPath(path))
+	{
+		refusal = "Not a regular file: " + path;
+		return nullptr;
+	}
+	return PHYSFS_openRead(path.c_str());
 }
 
 // The recursive scan behind the path cache.
@@ -221,16 +261,6 @@ private:
 		return names;
 	}
 
-	// Where a path of the search path lies on disk, when its first source is a folder.
-	static std::string nativePath(const std::string &full)
-	{
-		const char *source = PHYSFS_getRealDir(full.c_str());
-		std::error_code ec;
-		if (!source || !fs::is_directory(source, ec))
-			return {};
-		return std::string(source) + "/" + full;
-	}
-
 	static fs::path nativeDir(const std::string &full)
 	{
 		const std::string native = nativePath(full);
@@ -293,14 +323,25 @@ std::string nativeCase(const std::string &path)
 	return resolved.string();
 }
 
-// A plain file of the working directory; folders are refused (fopen would open them on Linux).
-SDL_RWops *openNativeFile(const std::string &path)
+// A plain file of the working directory. Folders count as missing (fopen would open them on
+// Linux); anything else that is not a regular file is refused with null and the message in
+// `refusal`.
+SDL_RWops *openNativeFile(const std::string &path, std::string &refusal)
 {
 	const std::string real = nativeCase(path);
-	std::error_code ec;
-	if (fs::is_directory(real, ec))
-		return nullptr;
-	return SDL_RWFromFile(real.c_str(), "r");
+	switch (fileKindOf(real.c_str()))
+	{
+	case FileKind::Directory: return nullptr;
+	case FileKind::Other: refusal = "Not a regular file: " + path; return nullptr;
+	default: return openRegularFileRW(real.c_str());
+	}
+}
+
+// A stream that cannot say why it fails leaves the reason in the log.
+void logRefusal(const std::string &refusal)
+{
+	if (!refusal.empty())
+		LogLine() << marked("[Filesystem] " + refusal);
 }
 
 // The extensions native mode tries, in order, for a media path given without one.
@@ -346,6 +387,12 @@ void FileSystem::addPath(const char *path)
 		return;
 	// Sources are named like game paths (ini files and scripts written on Windows).
 	const std::string source = gamePath(path);
+	// PhysFS opens an archive with a plain open(), which for a named pipe waits for ever.
+	if (fileKindOf(source.c_str()) == FileKind::Other)
+	{
+		LogLine() << marked("Failed to mount " + source + ": not a regular file");
+		return;
+	}
 	takeArchiveRefusal();
 	if (PHYSFS_mount(source.c_str(), nullptr, 1))
 		return;
@@ -426,11 +473,13 @@ void FileSystem::scanFonts(FontRegistry &registry)
 		if (real == p->pathMap.end())
 			continue;
 		const std::string &path = real->second;
-		PHYSFS_File *file = PHYSFS_openRead(path.c_str());
+		std::string refusal;
+		PHYSFS_File *file = openSearchPathFile(path, refusal);
 		if (!file)
 		{
 			// One unreadable font does not hide the others.
-			LogLine() << marked("[Filesystem] Failed to open font " + path + ": " + physfsError());
+			LogLine() << marked("[Filesystem] Failed to open font " + path + ": " +
+			                    (refusal.empty() ? physfsError() : refusal.c_str()));
 			continue;
 		}
 		SDL_RWops ops;
@@ -445,13 +494,16 @@ void FileSystem::openWithHandler(OpenHandler &handler, const char *path)
 	const std::string want = gamePath(path);
 	if (p->nativeMode)
 	{
-		SDL_RWops *file = openNativeFile(want);
+		std::string refusal;
+		SDL_RWops *file = openNativeFile(want, refusal);
 		const char *ext = extensionOf(want.c_str());
-		for (size_t i = 0; !file && i < std::size(nativeExtensions); ++i)
+		for (size_t i = 0; !file && refusal.empty() && i < std::size(nativeExtensions); ++i)
 		{
-			file = openNativeFile(want + "." + nativeExtensions[i]);
+			file = openNativeFile(want + "." + nativeExtensions[i], refusal);
 			ext = nativeExtensions[i];
 		}
+		if (!refusal.empty())
+			throw Exception(Exception::IOError, "%s", refusal.c_str());
 		if (!file)
 			throw Exception(Exception::IOError, "Failed to load file: %s", path);
 		// A record of our own: the handler closes it or copies it, and nothing is left to free.
@@ -488,7 +540,10 @@ void FileSystem::openWithHandler(OpenHandler &handler, const char *path)
 			const auto real = p->pathMap.find(dir.empty() ? entry : dir + "/" + entry);
 			if (real == p->pathMap.end())
 				continue;
-			PHYSFS_File *file = PHYSFS_openRead(real->second.c_str());
+			std::string refusal;
+			PHYSFS_File *file = openSearchPathFile(real->second, refusal);
+			if (!refusal.empty())
+				throw Exception(Exception::IOError, "%s", refusal.c_str());
 			if (!file)
 				throw Exception(Exception::PHYSFSError, "PhysFS: %s", physfsError());
 			PhysFSRWops::fill(ops, file, false);
@@ -504,19 +559,33 @@ void FileSystem::openWithHandler(OpenHandler &handler, const char *path)
 void FileSystem::openStream(SDL_RWops &ops, const char *path, bool freeOnClose)
 {
 	const std::string want = gamePath(path);
+	std::string refusal;
 	if (p->nativeMode)
 	{
-		ForwardRWops::fill(ops, openNativeFile(want), freeOnClose);
+		ForwardRWops::fill(ops, openNativeFile(want, refusal), freeOnClose);
+		logRefusal(refusal);
 		return;
 	}
-	PHYSFS_File *file = PHYSFS_openRead(want.c_str());
-	if (!file)
+	PHYSFS_File *file = openSearchPathFile(want, refusal);
+	if (!file && refusal.empty())
 	{
 		const auto real = p->pathMap.find(foldCase(want));
 		if (real != p->pathMap.end())
-			file = PHYSFS_openRead(real->second.c_str());
+			file = openSearchPathFile(real->second, refusal);
 	}
 	PhysFSRWops::fill(ops, file, freeOnClose);
+	logRefusal(refusal);
+}
+
+bool FileSystem::isSpecialFile(const char *path)
+{
+	const std::string want = gamePath(path);
+	if (p->nativeMode)
+		return fileKindOf(nativeCase(want).c_str()) == FileKind::Other;
+	if (isSpecialInSearchPath(want))
+		return true;
+	const auto real = p->pathMap.find(foldCase(want));
+	return real != p->pathMap.end() && isSpecialInSearchPath(real->second);
 }
 
 bool FileSystem::exists(const char *path)
@@ -524,10 +593,12 @@ bool FileSystem::exists(const char *path)
 	const std::string want = gamePath(path);
 	if (p->nativeMode)
 	{
-		SDL_RWops *file = openNativeFile(want);
+		// A special file is there, as it is in a folder of the search path; its readers refuse it.
+		std::string refusal;
+		SDL_RWops *file = openNativeFile(want, refusal);
 		if (file)
 			SDL_RWclose(file);
-		return file != nullptr;
+		return file != nullptr || !refusal.empty();
 	}
 	if (PHYSFS_exists(want.c_str()))
 		return true;

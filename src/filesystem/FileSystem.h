@@ -66,13 +66,19 @@ public:
 
 	// The media lookup: offers every file of the path's folder whose name is the path's last
 	// component, with or without extensions, to the handler until it accepts one. Throws Exception
-	// FileNotFound (no candidate), PHYSFSError (a candidate would not open) or, in native mode,
-	// IOError. Every candidate refused is not an error: the handler's own result tells.
+	// FileNotFound (no candidate), PHYSFSError (a candidate would not open), IOError naming a
+	// candidate that is not a regular file, or, in native mode, IOError. Every candidate refused is not an error: the handler's own result tells.
 	void openWithHandler(OpenHandler &handler, const char *path);
 
 	// Fills the caller's record with a stream over exactly that file. Never throws: a file that
-	// does not open gives a stream whose every operation fails (size -1).
+	// does not open gives a stream whose every operation fails (size -1). A file that is there but
+	// is not a regular file (a named pipe, a device) is never opened: its stream fails too, and
+	// the log names it.
 	void openStream(SDL_RWops &ops, const char *path, bool freeOnClose);
+
+	// True when the path names something that is neither a regular file nor a folder (after
+	// links). Such a file is refused by every opener here.
+	bool isSpecialFile(const char *path);
 
 	bool exists(const char *path);
 

@@ -1,6 +1,7 @@
 #include "filesystem/RWopsIo.h"
 
 #include "core/base/Exception.h"
+#include "core/base/RegularFile.h"
 
 #include <SDL_rwops.h>
 #include <cstdint>
@@ -72,7 +73,7 @@ void destroy(PHYSFS_Io *io)
 
 PHYSFS_Io *RWopsIo::create(const char *path)
 {
-	SDL_RWops *stream = SDL_RWFromFile(path, "r");
+	SDL_RWops *stream = openRegularFileRW(path);
 	if (!stream)
 		throw Exception(Exception::SDLError, "Failed to open file: %s", SDL_GetError());
 

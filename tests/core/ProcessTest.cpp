@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -11,6 +12,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -580,5 +582,120 @@ TEST_F(Process, OversizedWindowFallsBackToTheDefaultSize)
 	EXPECT_NE(r.out.find("using 544x416."), std::string::npos) << r.out;
 	EXPECT_NE(r.out.find("played 544x416"), std::string::npos) << r.out;
 }
+
+} // namespace
+
+namespace
+{
+
+// Named pipes in place of game files. Opening a pipe for reading waits until someone writes to
+// it, so a runtime that opens one before looking at it never ends (the run kills it after its
+// limit and fails).
+struct PipeStart
+{
+	const char *label;
+	const char *ini;
+	const char *pipe; // made in the game folder after the game
+	const char *expected;
+	int status;
+};
+
+void PrintTo(const PipeStart &c, std::ostream *os) { *os << c.label; }
+
+class PipeAtStart : public Process, public ::testing::WithParamInterface<PipeStart>
+{
+};
+
+TEST_P(PipeAtStart, IsRefusedByName)
+{
+	const PipeStart &c = GetParam();
+	writeGame(c.ini, "puts 'script running'\n");
+	fs::remove(dir / c.pipe);
+	fs::create_directories((dir / c.pipe).parent_path());
+	ASSERT_EQ(mkfifo((dir / c.pipe).c_str(), 0600), 0);
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, c.status) << r.out;
+	EXPECT_NE(r.out.find(c.expected), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PipeAtStart,
+    ::testing::Values(PipeStart{"ini", "", "zeph.ini", "Unable to find configure or failed to load configure.", 1},
+                      PipeStart{"scripts", "[Game]\nZEPHVersion=3\nScripts=Data/Pipe.kqdata\n", "Data/Pipe.kqdata",
+                                "Failed to read script data: Not a regular file: Data/Pipe.kqdata", 1},
+                      PipeStart{
+                          "scripts-native", "[Game]\nZEPHVersion=3\nScripts=Data/Pipe.kqdata\nNativeFilesystem=1\n",
+                          "Data/Pipe.kqdata", "Failed to read script data: Not a regular file: Data/Pipe.kqdata", 1},
+                      PipeStart{"archive", "[Game]\nZEPHVersion=1\n", "zeph.zephad",
+                                "Failed to mount zeph.zephad: not a regular file", 0},
+                      PipeStart{"pack", "[Game]\nZEPHVersion=3\nResourcesPack=Pack.zip\n", "Pack.zip",
+                                "Failed to mount Pack.zip: not a regular file", 0},
+                      PipeStart{"fonts", "[Game]\nZEPHVersion=3\n", "Fonts/Pipe.ttf",
+                                "Failed to open font Fonts/Pipe.ttf: Not a regular file: Fonts/Pipe.ttf", 0}),
+    [](const ::testing::TestParamInfo<PipeStart> &info) {
+	    std::string name = info.param.label;
+	    std::replace(name.begin(), name.end(), '-', '_');
+	    return name;
+    });
+
+// Every reader a script reaches, in both file modes: each pipe is refused at once, by name, and the
+// game goes on to the next.
+struct FileMode
+{
+	const char *label;
+	const char *iniLine;
+};
+
+void PrintTo(const FileMode &m, std::ostream *os) { *os << m.label; }
+
+class PipeInGame : public Process, public ::testing::WithParamInterface<FileMode>
+{
+};
+
+TEST_P(PipeInGame, EveryReaderRefusesItByName)
+{
+	writeGame(std::string("[Game]\nZEPHVersion=3\n") + GetParam().iniLine,
+	          "def try(label)\n"
+	          "  yield\n"
+	          "  puts \"#{label}: no error\"\n"
+	          "rescue Exception => e\n"
+	          "  puts \"#{label}: #{e.message}\"\n"
+	          "end\n"
+	          "try('bitmap') { Bitmap.new('Graphics/Pipe') }\n"
+	          "try('se') { Audio.se_play('Audio/SE/Pipe') }\n"
+	          "try('bgm') { Audio.bgm_play('Audio/BGM/Pipe') }\n"
+	          "try('movie') { Graphics.play_movie('Movies/Pipe') }\n"
+	          "try('data') { load_data('Data/Pipe.kwdata') }\n"
+	          "try('text') { Bitmap.new(32, 32).draw_text(0, 0, 32, 32, 'A') }\n"
+	          "Runtime.add_path('Pipe.zip')\n"
+	          "puts 'all tried'\n");
+	for (const char *pipe : {"Graphics/Pipe.png", "Audio/SE/Pipe.ogg", "Audio/BGM/Pipe.ogg", "Movies/Pipe.webm",
+	                         "Data/Pipe.kwdata", "Fonts/Default.ttf", "Pipe.zip"})
+	{
+		fs::create_directories((dir / pipe).parent_path());
+		ASSERT_EQ(mkfifo((dir / pipe).c_str(), 0600), 0) << pipe;
+	}
+	const RunResult r = run(-1);
+	ASSERT_TRUE(r.exited) << r.out;
+	EXPECT_EQ(r.status, 0) << r.out;
+	for (const char *line :
+	     {"bitmap: Not a regular file: Graphics/Pipe.png", "se: Not a regular file: Audio/SE/Pipe.ogg",
+	      "bgm: Not a regular file: Audio/BGM/Pipe.ogg", "data: Not a regular file: Data/Pipe.kwdata",
+	      "text: Cannot open the default font Fonts/Default.ttf: Not a regular file: Fonts/Default.ttf", "all tried"})
+		EXPECT_NE(r.out.find(line), std::string::npos) << line << "\n" << r.out;
+	// Native mode mounts nothing.
+	if (!*GetParam().iniLine)
+	{
+		EXPECT_NE(r.out.find("Failed to mount Pipe.zip: not a regular file"), std::string::npos) << r.out;
+	}
+	// A movie that cannot play raises nothing; the log names it.
+	EXPECT_NE(r.out.find("movie: no error"), std::string::npos) << r.out;
+	EXPECT_NE(r.out.find("Not a regular file: Movies/Pipe.webm"), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, PipeInGame,
+                         ::testing::Values(FileMode{"archive", ""}, FileMode{"native", "NativeFilesystem=1\n"}),
+                         [](const ::testing::TestParamInfo<FileMode> &info) { return std::string(info.param.label); });
 
 } // namespace

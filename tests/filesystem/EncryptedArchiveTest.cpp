@@ -5,6 +5,7 @@
 #include "filesystem/archive/ArchiveEntryStream.h"
 #include "filesystem/archive/ArchiveFormat.h"
 #include "filesystem/archive/ArchiveIndex.h"
+#include "filesystem/archive/EncryptedArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -165,7 +166,7 @@ TEST_P(EncryptedArchive, SeeksForwardAndBackLandOnTheRightBytes)
 }
 
 // An archive cut short after it was mounted: reads hand out what is really there, unscrambled,
-// and nothing after it.
+// and the read that reaches the cut fails instead of passing for the end of the entry.
 TEST_P(EncryptedArchive, ReadsOfAFileCutShortGiveOnlyRealBytes)
 {
 	ASSERT_EQ(mount(sample), "");
@@ -173,13 +174,26 @@ TEST_P(EncryptedArchive, ReadsOfAFileCutShortGiveOnlyRealBytes)
 	ASSERT_NE(f, nullptr);
 	const std::filesystem::path file = dir.path() / (std::string("Game.") + GetParam().ext);
 	std::filesystem::resize_file(file, std::filesystem::file_size(file) - 600);
-	std::string got(big.size(), '\0');
-	const PHYSFS_sint64 n = PHYSFS_readBytes(f, got.data(), got.size());
+	std::string got;
+	PHYSFS_sint64 n;
+	char chunk[100];
+	while ((n = PHYSFS_readBytes(f, chunk, sizeof chunk)) > 0)
+		got.append(chunk, size_t(n));
+	EXPECT_EQ(n, -1) << "the read across the cut must fail";
+	EXPECT_EQ(PHYSFS_getLastErrorCode(), PHYSFS_ERR_CORRUPT);
 	PHYSFS_close(f);
-	ASSERT_GT(n, 0);
-	ASSERT_LT(n, PHYSFS_sint64(big.size()));
-	got.resize(size_t(n));
+	ASSERT_GT(got.size(), 0u);
+	ASSERT_LT(got.size(), big.size());
 	EXPECT_EQ(got, big.substr(0, got.size()));
+}
+
+// Two readers of one entry, the second made from the first in the middle of a word.
+TEST_P(EncryptedArchive, ASecondReaderOfAnEntryReadsOnItsOwn)
+{
+	ASSERT_EQ(mount(sample), "");
+	const std::string path = dir.str() + "/Game." + GetParam().ext;
+	fstest::ReaderEntry entry(::EncryptedArchive::archiver(GetParam().table == 3 ? 2 : 0), path, "x/y/z/deep.bin");
+	fstest::expectDuplicateReadsOnItsOwn(entry.io, big, 301);
 }
 
 TEST_P(EncryptedArchive, ListsFoldersMadeUpFromPaths)
@@ -239,17 +253,18 @@ TEST_P(EncryptedArchive, DamagedArchivesAreRefusedWithOneLine)
 		const char *why;
 	};
 	std::vector<Case> cases = {
-	    {"cut", good.substr(0, good.size() - 1), GetParam().table == 1 ? "cut short" : "passes the end"},
-	    {"cutdata", one.substr(0, one.size() - 1), "passes the end"},
 	    {"dotdot", archivewriter::encrypted(GetParam().table, {{"a/../../up", "x"}}), "unusable name"},
 	    {"empty", archivewriter::encrypted(GetParam().table, {{"//", "x"}}), "unusable name"},
 	    {"nul", archivewriter::encrypted(GetParam().table, {{std::string("\0x", 2), "x"}}), "unusable name"},
 	    {"long", archivewriter::encrypted(GetParam().table, {{std::string(512, 'n'), "x"}}), "longer than 511"},
 	};
-	if (GetParam().table == 1)
-		cases.push_back({"midname", good.substr(0, 8 + 4 + 2), "cut short"});
-	else
+	// A version-1 table ends at a short read (see below); a version-3 table is refused.
+	if (GetParam().table == 3)
+	{
+		cases.push_back({"cut", good.substr(0, good.size() - 1), "passes the end"});
+		cases.push_back({"cutdata", one.substr(0, one.size() - 1), "passes the end"});
 		cases.push_back({"nobase", good.substr(0, 10), "cut short"});
+	}
 
 	for (const Case &c : cases)
 	{
@@ -265,6 +280,73 @@ TEST_P(EncryptedArchive, DamagedArchivesAreRefusedWithOneLine)
 		EXPECT_TRUE(physfsList("").empty());
 	}
 }
+
+// A version-1 table runs to the end of the file and ends at the first short read: an archive with a
+// damaged end opens, serves every intact entry, and fails the reads of an entry cut short.
+struct DamagedEnd
+{
+	const char *label;
+	std::vector<File> files;
+	size_t cut;        // bytes taken off the end
+	std::string extra; // bytes put after that
+	std::vector<std::string> intact;
+	const char *cutShort; // the entry whose contents run past the end, or null
+	const char *missing;  // an entry whose record is lost, or null
+};
+
+void PrintTo(const DamagedEnd &d, std::ostream *os) { *os << d.label; }
+
+class Version1DamagedEnd : public ::testing::TestWithParam<DamagedEnd>
+{
+protected:
+	TempDir dir;
+	std::optional<FileSystem> fsys;
+};
+
+TEST_P(Version1DamagedEnd, OpensWithEveryIntactEntry)
+{
+	const DamagedEnd &d = GetParam();
+	std::string bytes = archivewriter::encrypted(1, d.files);
+	ASSERT_LT(d.cut, bytes.size());
+	bytes = bytes.substr(0, bytes.size() - d.cut) + d.extra;
+	const std::string path = dir.str() + "/Game.zephad";
+	archivewriter::writeFile(path, bytes);
+	fsys.emplace();
+	fsys->init("zeph", true, false);
+	ASSERT_EQ(fstest::addPathLog(*fsys, path), "");
+
+	for (const std::string &name : d.intact)
+	{
+		SCOPED_TRACE(name);
+		const auto file = std::find_if(d.files.begin(), d.files.end(), [&](const File &f) { return f.name == name; });
+		ASSERT_NE(file, d.files.end());
+		EXPECT_EQ(physfsRead(name, 7), file->data);
+	}
+	if (d.missing)
+	{
+		EXPECT_FALSE(PHYSFS_exists(d.missing));
+	}
+	if (!d.cutShort)
+		return;
+	PHYSFS_File *f = PHYSFS_openRead(d.cutShort);
+	ASSERT_NE(f, nullptr);
+	std::string whole(size_t(PHYSFS_fileLength(f)), '\0');
+	EXPECT_EQ(PHYSFS_readBytes(f, whole.data(), whole.size()), -1);
+	PHYSFS_close(f);
+}
+
+const std::string short1 = "7", short3 = "7x9";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Version1DamagedEnd,
+    ::testing::Values(
+        DamagedEnd{"tail1", sample, 0, short1, {"a.txt", "x/y/z/deep.bin", "x/empty.dat"}, nullptr, nullptr},
+        DamagedEnd{"tail3", sample, 0, short3, {"a.txt", "x/y/z/deep.bin", "x/empty.dat"}, nullptr, nullptr},
+        DamagedEnd{"sizecut", sample, 1, "", {"a.txt", "x/y/z/deep.bin"}, nullptr, "x/empty.dat"},
+        DamagedEnd{"namecut", {{"a.txt", ten}, {"b.txt", ten}}, 10 + 4 + 3, "", {"a.txt"}, nullptr, "b.txt"},
+        DamagedEnd{"datacut", {{"a.txt", ten}, {"big.bin", big}}, 500, "", {"a.txt"}, "big.bin", nullptr},
+        DamagedEnd{"datacut1", {{"a.txt", ten}}, 1, "", {}, "a.txt", nullptr}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(Formats, EncryptedArchive,
                          ::testing::Values(Format{"zephad", 1}, Format{"zeph2a", 1}, Format{"zeph3a", 3}),

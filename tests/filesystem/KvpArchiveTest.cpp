@@ -2,6 +2,7 @@
 
 #include "ArchiveWriter.h"
 #include "filesystem/FileSystem.h"
+#include "filesystem/archive/KvpArchive.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,20 @@ protected:
 		return PHYSFS_getLastErrorCode();
 	}
 };
+
+// Two readers of one entry, the second made from the first part-way: a deflated copy inflates
+// again up to the same place.
+TEST_F(KvpArchive, ASecondReaderOfAnEntryReadsOnItsOwn)
+{
+	const std::string small = text.substr(0, 3000);
+	ASSERT_EQ(mount(archivewriter::kvp({KvpFile("stored.txt", small), KvpFile("packed.txt", small, true)})), "");
+	for (const char *name : {"stored.txt", "packed.txt"})
+	{
+		SCOPED_TRACE(name);
+		fstest::ReaderEntry entry(::KvpArchive::archiver(), dir.str() + "/Pack.kvp", name);
+		fstest::expectDuplicateReadsOnItsOwn(entry.io, small, 1234);
+	}
+}
 
 TEST_F(KvpArchive, StoredAndDeflatedEntriesReadInChunksAndAfterSeeks)
 {

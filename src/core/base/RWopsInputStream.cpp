@@ -1,24 +1,10 @@
 #include "core/base/RWopsInputStream.h"
 
+#include "core/base/RegularFile.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-
-namespace
-{
-
-SDL_RWops *openFile(const char *path, const char *mode)
-{
-	if (FILE *f = fopen(path, mode))
-	{
-		if (SDL_RWops *ops = SDL_RWFromFP(f, SDL_TRUE))
-			return ops;
-		fclose(f);
-	}
-	return SDL_RWFromFile(path, mode);
-}
-
-} // namespace
 
 SDLRWBuf::SDLRWBuf(SDL_RWops *ops) : ops(ops)
 {
@@ -54,8 +40,7 @@ SDLRWBuf::int_type SDLRWBuf::underflow()
 	return traits_type::to_int_type(*gptr());
 }
 
-RWopsInputStream::RWopsInputStream(const char *path, const char *mode)
-    : std::istream(nullptr), buf(openFile(path, mode))
+RWopsInputStream::RWopsInputStream(const char *path) : std::istream(nullptr), buf(openRegularFileRW(path))
 {
 	rdbuf(&buf);
 	if (!buf.isOpen())

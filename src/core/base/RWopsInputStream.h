@@ -31,9 +31,9 @@ private:
 class RWopsInputStream : public std::istream
 {
 public:
-	// Opens the file with fopen (falling back to SDL's own opener); an unopened file reads as
-	// an empty stream that is not good().
-	RWopsInputStream(const char *path, const char *mode);
+	// Opens a regular file for reading; anything else (a missing file, a folder, a named pipe)
+	// reads as an empty stream that is not good().
+	explicit RWopsInputStream(const char *path);
 
 	bool isOpen() const { return buf.isOpen(); }
 

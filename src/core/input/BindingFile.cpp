@@ -2,6 +2,7 @@
 
 #include "core/base/LittleEndian.h"
 #include "core/base/LogLine.h"
+#include "core/base/RegularFile.h"
 #include "core/base/ReplaceFile.h"
 
 #include <cerrno>
@@ -91,7 +92,7 @@ bool parseBindingFile(const uint8_t *data, size_t size, int apiVersion, std::vec
 bool readBindingFile(int apiVersion, std::vector<BindingRecord> &out)
 {
 	out.clear();
-	std::unique_ptr<FILE, FileCloser> file(std::fopen(BindingFile::fileName(apiVersion).c_str(), "rb"));
+	std::unique_ptr<FILE, FileCloser> file(openRegularFile(BindingFile::fileName(apiVersion).c_str()));
 	if (!file)
 		return false;
 

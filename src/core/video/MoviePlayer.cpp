@@ -22,8 +22,11 @@ void MoviePlayer::playFile(ThreadBridge &bridge, const std::string &path, int wi
 	{
 		g_state->fileSystem().openWithHandler(handler, path.c_str());
 	}
-	catch (const Exception &)
+	catch (const Exception &e)
 	{
+		// A missing movie is skipped without a word; one that is there but cannot be read is named.
+		if (e.kind != Exception::FileNotFound)
+			LogLine() << marked(e.message());
 		return;
 	}
 	if (!handler.opened)

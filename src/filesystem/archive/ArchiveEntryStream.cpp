@@ -123,9 +123,13 @@ struct ArchiveEntryStream::Ops
 			done += uint64_t(got);
 		// After a failed read nobody knows where the io stands.
 		s->ioPosition = got < 0 ? UINT64_MAX : at + done;
-		if (got < 0 && done == 0)
+		if (done < want)
+		{
+			// The archive ends inside the entry (a damaged file, or one cut since it was
+			// mounted): a short count would pass for the entry's end, so the read fails whole.
+			PHYSFS_setErrorCode(got < 0 ? PHYSFS_ERR_IO : PHYSFS_ERR_CORRUPT);
 			return -1;
-		// Only the bytes really read are unscrambled, counted and handed out.
+		}
 		s->key = unscramble(out, done, s->position, s->key);
 		s->position += done;
 		return PHYSFS_sint64(done);

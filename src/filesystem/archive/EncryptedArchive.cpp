@@ -28,31 +28,37 @@ public:
 		fileSize = length < 0 ? 0 : uint64_t(length);
 	}
 
+	// The table runs to the end of the file, and a short read anywhere in a record ends it: the
+	// entries before a damaged end are all served. A last entry whose contents run past the end is
+	// entered with its stored size; a read that reaches the end of the file inside it fails.
 	void readV1()
 	{
 		uint32_t key = kArchiveSeed;
 		for (;;)
 		{
 			uint8_t word[4];
-			const PHYSFS_sint64 got = readSome(word, 4);
-			if (got == 0)
-				return; // the table ends with the file
-			if (got != 4)
-				refuse("the table is cut short");
+			if (readSome(word, 4) != 4)
+				return;
 			const uint32_t nameLength = getLE32(word) ^ key;
 			key = archiveStep(key);
+			if (nameLength > bytesLeft())
+				return;
 			std::string path = readName(nameLength);
 			for (char &c : path)
 			{
 				c = char(uint8_t(c) ^ uint8_t(key));
 				key = archiveStep(key);
 			}
-			const uint32_t size = readU32() ^ key;
+			if (readSome(word, 4) != 4)
+				return;
+			const uint32_t size = getLE32(word) ^ key;
 			key = archiveStep(key);
 			const PHYSFS_sint64 offset = a.io->tell(a.io);
 			if (offset < 0)
 				refuse("the archive cannot be read");
-			enter(path, ArchiveEntry{uint64_t(offset), size, key});
+			enter(path, ArchiveEntry{uint64_t(offset), size, key}, true);
+			if (uint64_t(offset) + size >= fileSize)
+				return; // nothing after it
 			if (!a.io->seek(a.io, uint64_t(offset) + size))
 				refuse("the archive cannot be read");
 		}
@@ -83,6 +89,14 @@ private:
 	uint64_t fileSize;
 
 	[[noreturn]] void refuse(const std::string &why) { throw Refused{std::string(name) + ": " + why}; }
+
+	uint64_t bytesLeft()
+	{
+		const PHYSFS_sint64 at = a.io->tell(a.io);
+		if (at < 0)
+			refuse("the archive cannot be read");
+		return uint64_t(at) < fileSize ? fileSize - uint64_t(at) : 0;
+	}
 
 	PHYSFS_sint64 readSome(uint8_t *buffer, uint64_t length)
 	{
@@ -116,9 +130,9 @@ private:
 		return path;
 	}
 
-	void enter(std::string stored, const ArchiveEntry &entry)
+	void enter(std::string stored, const ArchiveEntry &entry, bool mayPassTheEnd = false)
 	{
-		if (entry.offset > fileSize || entry.size > fileSize - entry.offset)
+		if (!mayPassTheEnd && (entry.offset > fileSize || entry.size > fileSize - entry.offset))
 			refuse("an entry passes the end of the archive");
 		// Unscrambling happened on the stored bytes; separators are folded afterwards.
 		std::replace(stored.begin(), stored.end(), '\\', '/');

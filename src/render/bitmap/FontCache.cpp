@@ -1,6 +1,7 @@
 #include "render/bitmap/FontCache.h"
 
 #include "core/base/Exception.h"
+#include "core/base/RegularFile.h"
 
 #include <strings.h>
 
@@ -119,7 +120,7 @@ namespace
 {
 // Read from the working directory, not through the game's search path: the fallback must not
 // depend on what an archive or resource pack holds.
-SDL_RWops *openFontsFolderFile(const std::string &file) { return SDL_RWFromFile(("Fonts/" + file).c_str(), "r"); }
+SDL_RWops *openFontsFolderFile(const std::string &file) { return openRegularFileRW(("Fonts/" + file).c_str()); }
 } // namespace
 
 SDL_RWops *FontCache::openDefaultFontFile() const { return openFontsFolderFile(defaultFile); }

@@ -43,7 +43,7 @@ TEST_F(RWopsInputStreamTest, ReadsAcrossManyRefills)
 		text += "key" + std::to_string(i) + "=value " + std::to_string(i * 7) + "\r\n";
 	const fs::path p = write("long.ini", text);
 
-	RWopsInputStream in(p.c_str(), "r");
+	RWopsInputStream in(p.c_str());
 	ASSERT_TRUE(in.isOpen());
 	std::stringstream all;
 	all << in.rdbuf();
@@ -57,7 +57,7 @@ TEST_F(RWopsInputStreamTest, PutBackWorksAcrossARefill)
 		text[i] = char('a' + i % 26);
 	const fs::path p = write("put.txt", text);
 
-	RWopsInputStream in(p.c_str(), "r");
+	RWopsInputStream in(p.c_str());
 	char buf[250];
 	in.read(buf, sizeof(buf)); // past the first fill of the buffer
 	ASSERT_TRUE(in.good());
@@ -68,7 +68,7 @@ TEST_F(RWopsInputStreamTest, PutBackWorksAcrossARefill)
 
 TEST_F(RWopsInputStreamTest, MissingFileIsNotGood)
 {
-	RWopsInputStream in((dir / "nothing.ini").c_str(), "r");
+	RWopsInputStream in((dir / "nothing.ini").c_str());
 	EXPECT_FALSE(in.isOpen());
 	EXPECT_FALSE(in.good());
 	EXPECT_EQ(in.get(), std::char_traits<char>::eof());
@@ -77,7 +77,7 @@ TEST_F(RWopsInputStreamTest, MissingFileIsNotGood)
 TEST_F(RWopsInputStreamTest, EmptyFileIsOpenAndEmpty)
 {
 	const fs::path p = write("empty.ini", "");
-	RWopsInputStream in(p.c_str(), "r");
+	RWopsInputStream in(p.c_str());
 	EXPECT_TRUE(in.isOpen());
 	EXPECT_EQ(in.get(), std::char_traits<char>::eof());
 }
