@@ -140,7 +140,16 @@ struct MissingCase
 	std::string path;
 };
 
-class MissingLookup : public ArchiveMode, public ::testing::WithParamInterface<std::string>
+// A path that no file answers, with a short label: ctest names each case by what it prints.
+struct MissingPath
+{
+	const char *label;
+	std::string path;
+};
+
+void PrintTo(const MissingPath &p, std::ostream *os) { *os << p.label; }
+
+class MissingLookup : public ArchiveMode, public ::testing::WithParamInterface<MissingPath>
 {
 };
 
@@ -150,22 +159,25 @@ TEST_P(MissingLookup, ThrowsFileNotFoundWithThePath)
 	RecordingHandler handler;
 	try
 	{
-		fsys->openWithHandler(handler, GetParam().c_str());
+		fsys->openWithHandler(handler, GetParam().path.c_str());
 		FAIL() << "no exception";
 	}
 	catch (const Exception &e)
 	{
 		EXPECT_EQ(e.kind, Exception::FileNotFound);
-		EXPECT_EQ(std::string(e.message()), GetParam().substr(0, 511));
+		EXPECT_EQ(std::string(e.message()), GetParam().path.substr(0, 511));
 	}
 	EXPECT_TRUE(handler.offers.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(FileLookup, MissingLookup,
-                         ::testing::Values("Graphics/Characters/Actor1", "Nowhere/Title", "Graphics/Pictures/tit",
-                                           "Graphics", "/RootFile",
+                         ::testing::Values(MissingPath{"Actor1", "Graphics/Characters/Actor1"},
+                                           MissingPath{"NoFolder", "Nowhere/Title"},
+                                           MissingPath{"Prefix", "Graphics/Pictures/tit"},
+                                           MissingPath{"Folder", "Graphics"}, MissingPath{"Root", "/RootFile"},
                                            // Too long to look up: refused, not cut to a shorter name.
-                                           std::string(600, 'a'), "Graphics/Pictures/Title" + std::string(600, '.')));
+                                           MissingPath{"LongName", std::string(600, 'a')},
+                                           MissingPath{"LongDots", "Graphics/Pictures/Title" + std::string(600, '.')}));
 
 TEST_F(ArchiveMode, ExactPathsFallBackToAnyCase)
 {
