@@ -8,15 +8,13 @@
 #include "render/shader/BuiltinShaders.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace
 {
 bool scissorCovers(const DoubleTarget &targets)
 {
 	const IntRect &box = g_state->glState().scissorBox.get();
-	return box.x <= 0 && box.y <= 0 && int64_t(box.x) + box.width >= targets.width() &&
-	       int64_t(box.y) + box.height >= targets.height();
+	return box.x <= 0 && box.y <= 0 && box.x + box.width >= targets.width() && box.y + box.height >= targets.height();
 }
 
 // Copies the whole back buffer into the front one, outside the scissor box too.
