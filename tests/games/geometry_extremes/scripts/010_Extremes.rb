@@ -20,11 +20,15 @@ def frame
   Graphics.update
 end
 
-def red_at?(x, y)
+def rgb_at(x, y)
   shot = Graphics.snap_to_bitmap
   c = shot.get_pixel(x, y)
   shot.dispose
-  c.red.to_i == 255 && c.green.to_i == 0
+  [c.red, c.green, c.blue].map(&:to_i)
+end
+
+def red_at?(x, y)
+  rgb_at(x, y) == [255, 0, 0]
 end
 
 def red_bitmap(w, h)
@@ -163,6 +167,15 @@ def viewport_case
   [[LOW, HIGH], [FLOAT_LOW, FLOAT_HIGH], [0, FLOAT_HIGH], [FLOAT_HIGH, 0]].each do |w, h|
     check_raises(ArgumentError) { Graphics.resize_screen(w, h) }
   end
+  # From inside the screen to the end of the range: its colour lies over all it shows.
+  far = Viewport.new(10, 10, FLOAT_HIGH, FLOAT_HIGH)
+  far.color = Color.new(0, 0, 255)
+  under = Sprite.new(far)
+  under.bitmap = red_bitmap(100, 100)
+  frame
+  check_equal([0, 0, 255], rgb_at(20, 20), 'the colour of a viewport reaching the end of the range')
+  under.dispose
+  far.dispose
   v.rect.set(FLOAT_HIGH, FLOAT_HIGH, 100, 100)
   v.ox = v.oy = FLOAT_HIGH
   s = Sprite.new(v)
