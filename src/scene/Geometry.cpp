@@ -49,7 +49,8 @@ struct GeometryPrivate
 	std::vector<GeometryVertex> drawn;
 	GLuint vertexBuffer = 0;
 	VertexArrayObject vertexArray;
-	Vec2i sceneOffset;
+	// The scene's corner less its scroll offset: each may be anywhere in the int range.
+	int64_t sceneOffsetX = 0, sceneOffsetY = 0;
 	int visibleCount = 0;
 	Bitmap *bitmap = nullptr;
 	sigc::connection bitmapDisposed;
@@ -176,7 +177,7 @@ void Geometry::setPointPosition(int triangle, int point, int x, int y, float z, 
 	checkDisposed();
 	GeometryVertex &v = p->corner(triangle, point);
 	// The offset of this moment: moving the viewport later does not move corners already set.
-	v.pos = Vec4{float(int64_t(p->sceneOffset.x) + x), float(int64_t(p->sceneOffset.y) + y), z, w};
+	v.pos = Vec4{float(p->sceneOffsetX + x), float(p->sceneOffsetY + y), z, w};
 	p->show(triangle, true);
 }
 
@@ -241,7 +242,8 @@ void Geometry::sceneAreaChanged(const SceneArea &area)
 {
 	if (!p)
 		return;
-	p->sceneOffset = Vec2i{area.rect.x - area.origin.x, area.rect.y - area.origin.y};
+	p->sceneOffsetX = int64_t(area.rect.x) - area.origin.x;
+	p->sceneOffsetY = int64_t(area.rect.y) - area.origin.y;
 }
 
 void Geometry::draw()

@@ -93,7 +93,7 @@ struct PlanePrivate
 		if (!zoomUsable())
 			return;
 		const IntRect &r = area.rect;
-		const float left = float(area.origin.x + ox) / zoomX, top = float(area.origin.y + oy) / zoomY;
+		const float left = float(int64_t(area.origin.x) + ox) / zoomX, top = float(int64_t(area.origin.y) + oy) / zoomY;
 		setTexQuad(quads.vertices.data(), RectF{left, top, float(r.width) / zoomX, float(r.height) / zoomY},
 		           toRectF(r));
 		quads.upload();

@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
+#include "core/base/SaturatingInt.h"
 #include "core/base/SlabAllocator.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/ModelMatrix.h"
@@ -17,7 +18,6 @@
 #include "scene/SpriteBatch.h"
 #include "scene/SpriteVideo.h"
 
-#include <SDL_rect.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -228,13 +228,13 @@ struct SpritePrivate
 		}
 		const Sprite *par = liveParent();
 		float zx = transform.scale.x, zy = transform.scale.y;
-		int px = 0, py = 0;
+		int64_t px = 0, py = 0;
 		if (par)
 		{
 			zx *= par->p->transform.scale.x;
 			zy *= par->p->transform.scale.y;
-			px = int(par->p->transform.position.x);
-			py = int(par->p->transform.position.y);
+			px = int64_t(par->p->transform.position.x);
+			py = int64_t(par->p->transform.position.y);
 		}
 		// Only an unzoomed, unrotated sprite is tested: elsewhere the test would not be exact.
 		if (zx != 1 || zy != 1 || transform.rotation != 0)
@@ -242,10 +242,11 @@ struct SpritePrivate
 			inView = true;
 			return;
 		}
-		const SDL_Rect self{int(transform.position.x) - int(transform.origin.x) - sceneOrigin.x + px,
-		                    int(transform.position.y) - int(transform.origin.y) - sceneOrigin.y + py, bw, bh};
-		const SDL_Rect scene{0, 0, cullRect.width, cullRect.height};
-		inView = SDL_HasIntersection(&self, &scene) == SDL_TRUE;
+		// Positions and offsets are floats holding ints (up to 2^31 after rounding), so each
+		// fits 64 bits, and so does their sum.
+		const int64_t x = int64_t(transform.position.x) - int64_t(transform.origin.x) - sceneOrigin.x + px;
+		const int64_t y = int64_t(transform.position.y) - int64_t(transform.origin.y) - sceneOrigin.y + py;
+		inView = spansOverlap(x, bw, 0, cullRect.width) && spansOverlap(y, bh, 0, cullRect.height);
 	}
 
 	void updateWave()
@@ -291,11 +292,11 @@ struct SpritePrivate
 			put(rectF(cols.x, texRect.y, cols.y, H),
 			    rectF(drawOffset.x - float(A), drawOffset.y, W + 2.f * float(A), H));
 		}
-		else if (zy != 0 && H > 0)
+		else if (zy > 0 && H > 0)
 		{
 			// Strips of 8 screen rows, aligned to the screen's rows. A sprite zoomed taller than
 			// any screen gets taller strips (still a multiple of 8 rows), so that the number of
-			// quads stays bounded.
+			// quads stays bounded. A zero or NaN zoom has no rows to cut.
 			const int64_t T = int64_t(std::min(double(H) * zy, MaxWaveRows));
 			const int64_t S = 8 * std::max<int64_t>(1, (T + 8 * MaxWaveStrips - 1) / (8 * MaxWaveStrips));
 			int64_t e = int64_t(std::fmod(transform.position.y, 8.f));
@@ -551,25 +552,25 @@ template <typename T> bool store(T &field, T value, ModelMatrix &transform)
 int Sprite::x() const
 {
 	SpritePrivate *p = &live();
-	return int(p->transform.position.x);
+	return truncateToInt(p->transform.position.x);
 }
 
 int Sprite::y() const
 {
 	SpritePrivate *p = &live();
-	return int(p->transform.position.y);
+	return truncateToInt(p->transform.position.y);
 }
 
 int Sprite::ox() const
 {
 	SpritePrivate *p = &live();
-	return int(p->transform.origin.x);
+	return truncateToInt(p->transform.origin.x);
 }
 
 int Sprite::oy() const
 {
 	SpritePrivate *p = &live();
-	return int(p->transform.origin.y);
+	return truncateToInt(p->transform.origin.y);
 }
 
 void Sprite::setX(int value)
@@ -845,7 +846,8 @@ void Sprite::sceneAreaChanged(const SceneArea &area)
 {
 	if (!p)
 		return;
-	p->transform.translation = Vec2{float(area.rect.x - area.origin.x), float(area.rect.y - area.origin.y)};
+	p->transform.translation =
+	    Vec2{float(int64_t(area.rect.x) - area.origin.x), float(int64_t(area.rect.y) - area.origin.y)};
 	p->transform.dirty = true;
 	p->cullRect.width = area.rect.width;
 	p->cullRect.height = area.rect.height;

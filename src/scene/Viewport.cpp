@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
+#include "core/base/SaturatingInt.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
 #include "render/draw/Quad.h"
@@ -15,7 +16,6 @@
 #include "render/value/Rect.h"
 #include "render/value/Tone.h"
 
-#include <SDL_rect.h>
 #include <algorithm>
 
 namespace
@@ -27,8 +27,7 @@ bool hasArea(const IntRect &r) { return r.width > 0 && r.height > 0; }
 
 bool intersects(const IntRect &a, const IntRect &b)
 {
-	const SDL_Rect sa{a.x, a.y, a.width, a.height}, sb{b.x, b.y, b.width, b.height};
-	return SDL_HasIntersection(&sa, &sb) == SDL_TRUE;
+	return spansOverlap(a.x, a.width, b.x, b.width) && spansOverlap(a.y, a.height, b.y, b.height);
 }
 } // namespace
 

@@ -1,15 +1,29 @@
 #include "render/gl/GLStateCache.h"
 
 #include <algorithm>
+#include <cstdint>
 
 void GLClearColor::sendToGL(const Vec4 &c) { gl.ClearColor(c.x, c.y, c.z, c.w); }
 
+namespace
+{
+// Edges far beyond any framebuffer are moved in to this distance: nothing out there is drawn,
+// and the mirrored box and its sizes stay inside the int range.
+constexpr int64_t ScissorEdgeLimit = int64_t(1) << 29;
+int64_t nearEdge(int64_t v) { return std::clamp(v, -ScissorEdgeLimit, ScissorEdgeLimit); }
+} // namespace
+
 void GLScissorBox::sendToGL(const IntRect &r)
 {
+	const int64_t x0 = nearEdge(r.x), x1 = nearEdge(int64_t(r.x) + r.width);
+	int64_t y0 = nearEdge(r.y), y1 = nearEdge(int64_t(r.y) + r.height);
 	if (flipHeight > 0)
-		gl.Scissor(r.x, flipHeight - r.y - r.height, r.width, r.height);
-	else
-		gl.Scissor(r.x, r.y, r.width, r.height);
+	{
+		const int64_t top = flipHeight - y1;
+		y1 = flipHeight - y0;
+		y0 = top;
+	}
+	gl.Scissor(int(x0), int(y0), int(x1 - x0), int(y1 - y0));
 }
 
 void GLScissorBox::setFlipHeight(int height)

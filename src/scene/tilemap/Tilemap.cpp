@@ -2,6 +2,7 @@
 
 #include "core/EngineState.h"
 #include "core/base/Exception.h"
+#include "core/base/SaturatingInt.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/Blit.h"
 #include "render/draw/QuadBatch.h"
@@ -211,7 +212,9 @@ struct TilemapPrivate
 			tilesDirty = true;
 			flashMap.setWindow(origin, cols, rows);
 		}
-		translation = Vec2i{sceneArea.rect.x - pixelInCell(sx), sceneArea.rect.y - pixelInCell(sy)};
+		// Only cut where the scene's corner lies at the very end of the range, far from any screen.
+		translation = Vec2i{saturateToInt(int64_t(sceneArea.rect.x) - pixelInCell(sx)),
+		                    saturateToInt(int64_t(sceneArea.rect.y) - pixelInCell(sy))};
 	}
 
 	void rebuildTiles()

@@ -1,6 +1,7 @@
 #include "scene/tilemap/TilemapQo.h"
 
 #include "core/EngineState.h"
+#include "core/base/SaturatingInt.h"
 #include "render/bitmap/Bitmap.h"
 #include "render/draw/QuadBatch.h"
 #include "render/screen/Scene.h"
@@ -111,7 +112,9 @@ struct TilemapQoPrivate : ViewportElement, TileAtlasQo::Reader
 			mapDirty = true;
 			flashMap.setWindow(origin, cols, rows);
 		}
-		translation = Vec2i{sceneArea.rect.x - pixelInCell(sx), sceneArea.rect.y - pixelInCell(sy) - 32};
+		// Only cut where the scene's corner lies at the very end of the range, far from any screen.
+		translation = Vec2i{saturateToInt(int64_t(sceneArea.rect.x) - pixelInCell(sx)),
+		                    saturateToInt(int64_t(sceneArea.rect.y) - pixelInCell(sy) - 32)};
 	}
 
 	void rebuild()

@@ -56,7 +56,7 @@ struct WindowPrivate : WindowState
 	Window &window;
 	bool stretch = true;
 	sigc::connection cursorRectConnection;
-	Vec2i sceneOffset;
+	SceneOffset sceneOffset;
 	IntRect sceneRect;
 	int width = 0, height = 0;
 
@@ -268,6 +268,9 @@ struct WindowPrivate : WindowState
 	void rebuildControls()
 	{
 		const int w = width, h = height;
+		// Where a piece of `size` is centred along a side; sides may be negative or near the
+		// end of the int range.
+		auto centred = [](int side, int size) { return int((int64_t(side) - size) / 2); };
 		int n = 0;
 		cursorQuad = pauseQuad = -1;
 		const IntRect &c = cursorRect->toIntRect();
@@ -281,19 +284,19 @@ struct WindowPrivate : WindowState
 		{
 			const int64_t cw = contents->width(), ch = contents->height();
 			if (ox > 0)
-				n += setQuad(quad(controlsBatch, n), LeftArrow, IntRect{4, (h - 16) / 2, 8, 16});
+				n += setQuad(quad(controlsBatch, n), LeftArrow, IntRect{4, centred(h, 16), 8, 16});
 			if (oy > 0)
-				n += setQuad(quad(controlsBatch, n), UpArrow, IntRect{(w - 16) / 2, 4, 16, 8});
+				n += setQuad(quad(controlsBatch, n), UpArrow, IntRect{centred(w, 16), 4, 16, 8});
 			if (int64_t(w) - 32 < cw - ox)
-				n += setQuad(quad(controlsBatch, n), RightArrow, IntRect{w - 12, (h - 16) / 2, 8, 16});
+				n += setQuad(quad(controlsBatch, n), RightArrow, IntRect{saturatingAdd(w, -12), centred(h, 16), 8, 16});
 			if (int64_t(h) - 32 < ch - oy)
-				n += setQuad(quad(controlsBatch, n), DownArrow, IntRect{(w - 16) / 2, h - 12, 16, 8});
+				n += setQuad(quad(controlsBatch, n), DownArrow, IntRect{centred(w, 16), saturatingAdd(h, -12), 16, 8});
 		}
 		if (pause)
 		{
 			pauseQuad = n;
 			n += setQuad(quad(controlsBatch, n), PauseFrames[pauseFrameOf(pauseFrame)],
-			             IntRect{(w - 16) / 2, h - 16, 16, 16});
+			             IntRect{centred(w, 16), saturatingAdd(h, -16), 16, 16});
 		}
 		for (int i = 0; i < n * 4; ++i)
 			controlsBatch.vertices[size_t(i)].color = Vec4{1, 1, 1, 1};
@@ -346,7 +349,8 @@ struct WindowPrivate : WindowState
 		}
 		if (contents.usable())
 		{
-			narrowClip(IntRect{saturatingAdd(o.x, 16), saturatingAdd(o.y, 16), width - 32, height - 32});
+			narrowClip(IntRect{saturatingAdd(o.x, 16), saturatingAdd(o.y, 16), saturatingAdd(width, -32),
+			                   saturatingAdd(height, -32)});
 			shader.setTranslation(Vec2i{saturatingAdd(int64_t(o.x) - ox, 16), saturatingAdd(int64_t(o.y) - oy, 16)});
 			contents->bindTexture(shader);
 			contentsQuad.draw();
@@ -487,7 +491,7 @@ void Window::sceneAreaChanged(const SceneArea &area)
 {
 	if (p)
 	{
-		p->sceneOffset = Vec2i{area.rect.x - area.origin.x, area.rect.y - area.origin.y};
+		p->sceneOffset = sceneOffsetOf(area.rect, area.origin);
 		p->sceneRect = area.rect;
 	}
 }

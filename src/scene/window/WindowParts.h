@@ -30,6 +30,17 @@ void endClip();
 // a + b kept inside the int range (z + 2, positions moved by scripts' extreme values).
 int saturatingAdd(int64_t a, int64_t b);
 
+// Where a scene puts its elements' (0, 0): its corner less its scroll offset, which together can
+// reach beyond the int range.
+struct SceneOffset
+{
+	int64_t x = 0, y = 0;
+};
+inline SceneOffset sceneOffsetOf(const IntRect &rect, const Vec2i &origin)
+{
+	return SceneOffset{int64_t(rect.x) - origin.x, int64_t(rect.y) - origin.y};
+}
+
 // Stores `value` when it differs; true then.
 template <typename T> bool store(T &field, T value)
 {

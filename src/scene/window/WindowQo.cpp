@@ -84,7 +84,7 @@ struct WindowQoPrivate : WindowState
 	QuadBatch cursor;
 	bool controlsUploadNeeded = false, contentsAreaDirty = true, cursorDirty = true, cursorUploadNeeded = false;
 	uint8_t cursorBlink = 0;
-	Vec2i sceneOffset;
+	SceneOffset sceneOffset;
 
 	WindowQoPrivate(int x, int y, int w, int h)
 	    : WindowState(x, y), setWidth(w), setHeight(h), width(std::max(w, 0)), height(std::max(h, 0))
@@ -686,5 +686,5 @@ void WindowQo::draw()
 void WindowQo::sceneAreaChanged(const SceneArea &area)
 {
 	if (p)
-		p->sceneOffset = Vec2i{area.rect.x - area.origin.x, area.rect.y - area.origin.y};
+		p->sceneOffset = sceneOffsetOf(area.rect, area.origin);
 }
