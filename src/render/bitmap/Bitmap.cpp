@@ -760,14 +760,15 @@ void Bitmap::drawTextSurface(const IntRect &rect, SDL_Surface *surface, int text
 		SDL_FreeSurface(surface);
 		return;
 	}
-	int x = rect.x;
+	// In 64 bits: a rectangle at the end of the int range must not wrap round to the bitmap.
+	int64_t x = rect.x;
 	if (align == 1)
-		x = rect.x + (rect.width - tw) / 2;
+		x = rect.x + (int64_t(rect.width) - tw) / 2;
 	else if (align == 2)
-		x = rect.x + rect.width - tw;
+		x = int64_t(rect.x) + rect.width - tw;
 	// Text wider than its rectangle starts at the left edge whatever the alignment.
-	const int x0 = std::max(x, rect.x);
-	const int y0 = rect.y + (rect.height - textHeight) / 2;
+	const int64_t x0 = std::max<int64_t>(x, rect.x);
+	const int64_t y0 = rect.y + (int64_t(rect.height) - textHeight) / 2;
 	const float squeeze = std::min(1.0f, float(rect.width) / float(tw));
 	const RectF d{float(x0), float(y0), float(tw) * squeeze, float(th)};
 

@@ -340,6 +340,36 @@ def geometry_case
   check(red_at?(10, 10), 'a triangle brought back by opposite extremes is drawn')
 end
 
+# Bitmap drawing at the extremes (its methods take Integers only): rectangles and points anywhere
+# in the range touch only the bitmap's own pixels, text included in every alignment.
+def bitmap_case
+  b = Bitmap.new(64, 64)
+  src = red_bitmap(8, 8)
+  b.font.size = 16
+  ints = [LOW, HIGH, -1, 0]
+  ints.each do |x|
+    (ints + [1, 100]).each do |w|
+      b.fill_rect(x, x, w, w, RED)
+      b.clear_rect(x, 0, w, 8)
+      b.gradient_fill_rect(x, 0, w, w, RED, RED, true)
+      b.blt(x, x, src, Rect.new(x, x, w, w))
+      b.stretch_blt(Rect.new(x, x, w, w), src, Rect.new(0, 0, 8, 8))
+      3.times { |align| b.draw_text(x, x, w, w, 'Wy', align) }
+      b.set_pixel(x, x, RED)
+      b.get_pixel(x, w)
+    end
+  end
+  b.clear
+  b.draw_text(HIGH, 0, HIGH, 64, 'W', 2)
+  b.draw_text(HIGH, 0, HIGH, 64, 'W', 1)
+  check(b.get_pixel(32, 32).alpha.zero?, 'text placed past the end of the range draws nothing')
+  b.draw_text(LOW / 2, 0, -LOW / 2 + 64, 64, 'W', 2)
+  check((0...64).any? { |x| (0...64).any? { |y| b.get_pixel(x, y).alpha > 0 } },
+        'text right-aligned in a rectangle from the far left to the bitmap draws')
+  b.dispose
+  src.dispose
+end
+
 case CASE
 when 'sprite' then sprite_case
 when 'viewport' then viewport_case
@@ -347,6 +377,7 @@ when 'plane' then plane_case
 when 'window', 'window_qo' then window_case
 when 'tilemap', 'tilemap_qo' then tilemap_case
 when 'geometry' then geometry_case
+when 'bitmap' then bitmap_case
 else check(false, "no case #{CASE.inspect}")
 end
 finish_test
