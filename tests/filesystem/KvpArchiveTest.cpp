@@ -1,12 +1,14 @@
 #include "ArchiveTestSupport.h"
 
 #include "ArchiveWriter.h"
+#include "core/base/LittleEndian.h"
 #include "filesystem/FileSystem.h"
 #include "filesystem/archive/KvpArchive.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <optional>
 #include <random>
 
@@ -284,5 +286,88 @@ TEST_F(KvpArchive, ALocalHeaderOfAnotherKindFailsTheOpenOnly)
 	ASSERT_EQ(mount(bytes), "");
 	EXPECT_EQ(physfsRead("a.txt"), "a");
 	EXPECT_EQ(openError("b.txt"), PHYSFS_ERR_CORRUPT);
+}
+
+// An entry that holds less than its stated size: the archive file cut inside its data after the
+// mount, a deflated stream that ends early, a compressed size that ends before the stream does, a
+// block that cannot be inflated after the good ones. Each read gives all it asks for until the one
+// that reaches the missing part, which fails instead of handing out a short count that would pass
+// for the end of the entry; the entry beside it reads whole.
+TEST_F(KvpArchive, ReadsOfAnEntryThatEndsEarlyFail)
+{
+	const std::string contents = text.substr(0, 20000);
+	enum Damage
+	{
+		CutFile,
+		ShortStream,
+		ShortCompressedSize,
+		BadBlock
+	};
+	KvpFile claims{"cut.bin", contents, true};
+	claims.claimedSize = contents.size() + 5000;
+	// Deflate by hand: one stored block of the contents, not the last, then a block of the
+	// reserved type. It is written as a stored entry and then marked as deflated.
+	std::string blocks{'\0', char(contents.size()), char(contents.size() >> 8), char(~contents.size()),
+	                   char(~contents.size() >> 8)};
+	blocks += contents + '\x07';
+	const struct
+	{
+		const char *label;
+		KvpFile file; // named "cut.bin", stored after the intact entry
+		Damage damage;
+	} cases[] = {
+	    {"stored", KvpFile("cut.bin", contents), CutFile},
+	    {"packed", KvpFile("cut.bin", contents, true), CutFile},
+	    {"claims", claims, ShortStream},
+	    {"cdsize", KvpFile("cut.bin", contents, true), ShortCompressedSize},
+	    {"badblock", KvpFile("cut.bin", blocks), BadBlock},
+	};
+	for (const auto &c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		std::string bytes = archivewriter::kvp({KvpFile("a.txt", "intact"), c.file});
+		// Neither header has an extra field: the data follows the local header's name, and the
+		// central record ends with the name.
+		const size_t data = bytes.find("cut.bin") + 7, central = bytes.rfind("cut.bin") - 46;
+		const uint32_t storedSize = getLE32(reinterpret_cast<const uint8_t *>(&bytes[central + 20]));
+		auto put = [&](size_t at, uint32_t value, size_t n) {
+			for (size_t i = 0; i < n; ++i)
+				bytes[at + i] = char(value >> (8 * i));
+		};
+		if (c.damage == ShortCompressedSize)
+			put(central + 20, storedSize / 2, 4);
+		if (c.damage == BadBlock)
+		{
+			put(data - 7 - 30 + 8, 8, 2); // the methods
+			put(central + 10, 8, 2);
+			put(central + 24, uint32_t(contents.size() + 5000), 4);
+		}
+		ASSERT_EQ(mount(bytes), "");
+		PHYSFS_File *f = PHYSFS_openRead("cut.bin");
+		ASSERT_NE(f, nullptr);
+		if (c.damage == CutFile)
+			std::filesystem::resize_file(dir.path() / "Pack.kvp", data + storedSize / 2);
+		EXPECT_EQ(physfsRead("a.txt"), "intact");
+
+		const PHYSFS_sint64 length = PHYSFS_fileLength(f);
+		std::string got;
+		char chunk[1000];
+		PHYSFS_sint64 n;
+		while ((n = PHYSFS_readBytes(f, chunk, sizeof chunk)) > 0)
+		{
+			got.append(chunk, size_t(n));
+			if (n < PHYSFS_sint64(sizeof chunk) && PHYSFS_sint64(got.size()) < length)
+				break; // a short count inside the entry
+		}
+		EXPECT_EQ(n, -1) << "the read that reaches the missing part must fail";
+		EXPECT_EQ(PHYSFS_getLastErrorCode(), PHYSFS_ERR_CORRUPT);
+		EXPECT_LT(got.size(), size_t(length));
+		EXPECT_TRUE(got == contents.substr(0, got.size())) << "the bytes before the failing read differ";
+		// One read of the whole entry fails too.
+		ASSERT_TRUE(PHYSFS_seek(f, 0));
+		std::string whole(size_t(length), '\0');
+		EXPECT_EQ(PHYSFS_readBytes(f, whole.data(), whole.size()), -1);
+		PHYSFS_close(f);
+	}
 }
 } // namespace

@@ -46,7 +46,8 @@ bool KvpEntryStream::rewind()
 	return !inflating || inflateReset(&z) == Z_OK;
 }
 
-// The entry's stored bytes from `consumed` on, decrypted.
+// The entry's stored bytes from `consumed` on, decrypted: all of them up to the end of the stored
+// data, or a failure.
 PHYSFS_sint64 KvpEntryStream::readRaw(uint8_t *out, uint64_t length)
 {
 	length = std::min(length, storedLength() - consumed);
@@ -55,15 +56,16 @@ PHYSFS_sint64 KvpEntryStream::readRaw(uint8_t *out, uint64_t length)
 	if (!io->seek(io, dataStart() + consumed))
 		return -1;
 	uint64_t done = 0;
-	while (done < length)
-	{
-		const PHYSFS_sint64 got = io->read(io, out + done, length - done);
-		if (got <= 0)
-			break;
+	PHYSFS_sint64 got = 0;
+	while (done < length && (got = io->read(io, out + done, length - done)) > 0)
 		done += uint64_t(got);
-	}
-	if (done == 0)
+	if (done < length)
+	{
+		// The archive ends inside the entry (a damaged file, or one cut since it was mounted): a
+		// short count would pass for the entry's end, so the read fails whole.
+		PHYSFS_setErrorCode(got < 0 ? PHYSFS_ERR_IO : PHYSFS_ERR_CORRUPT);
 		return -1;
+	}
 	if (entry->encrypted())
 		for (uint64_t i = 0; i < done; ++i)
 			out[i] = keys.decrypt(out[i]);
@@ -87,31 +89,33 @@ PHYSFS_sint64 KvpEntryStream::read(uint8_t *out, uint64_t length)
 	z.next_out = out;
 	z.avail_out = uInt(std::min<uint64_t>(length, 1u << 30));
 	const uInt wanted = z.avail_out;
+	bool readFailed = false;
 	while (z.avail_out)
 	{
 		if (z.avail_in == 0)
 		{
 			const PHYSFS_sint64 got = readRaw(buffer, BufferSize);
+			readFailed = got < 0;
 			if (got <= 0)
 				break;
 			z.next_in = buffer;
 			z.avail_in = uInt(got);
 		}
 		const int r = inflate(&z, Z_SYNC_FLUSH);
-		if (r == Z_STREAM_END)
+		if (r == Z_STREAM_END || (r != Z_OK && r != Z_BUF_ERROR))
 			break;
-		if (r != Z_OK && r != Z_BUF_ERROR)
-		{
-			PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
-			if (wanted == z.avail_out)
-				return -1;
-			break;
-		}
 	}
 	const uint64_t done = wanted - z.avail_out;
-	if (done == 0)
-		PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT); // the entry holds less than it claims
+	// The inflater has moved on by what it gave out, whether or not the read succeeds.
 	position += done;
+	if (done < wanted)
+	{
+		// The stream ends, breaks off or goes bad before the entry's stated size: the entry holds
+		// less than it claims, and a short count would pass for its end.
+		if (!readFailed)
+			PHYSFS_setErrorCode(PHYSFS_ERR_CORRUPT);
+		return -1;
+	}
 	return PHYSFS_sint64(done);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // One opened entry of a KVP archive: a PHYSFS_Io that decrypts and inflates as it reads. Seeking
-// backwards in a deflated or encrypted entry reads again from the entry's start.
+// backwards in a deflated or encrypted entry reads again from the entry's start. A read that cannot
+// give all it asks for below the entry's stated size fails: the entry holds less than it claims.
 #include "filesystem/archive/KvpArchive.h"
 
 #include <physfs.h>
