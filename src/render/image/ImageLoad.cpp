@@ -2,6 +2,8 @@
 
 #include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
+#include "render/image/JpegScans.h"
+#include "render/image/TiffDecoder.h"
 
 #include <SDL_image.h>
 
@@ -32,6 +34,8 @@ enum class Route
 	Library,
 	// The image library's GIF decoder frees memory it never allocated on damaged files.
 	Giflib,
+	// The image library decodes TIFF files on past errors, into pictures of nothing.
+	Libtiff,
 	// Not decoded at all, with the text of `Decoder::refusal`.
 	Refused,
 };
@@ -62,7 +66,7 @@ const Decoder BySignature[] = {
     {"PNG", IMG_isPNG, IMG_LoadPNG_RW, EndReads::Never},
     {"PNM", IMG_isPNM, IMG_LoadPNM_RW, EndReads::Never},
     {"SVG", IMG_isSVG, IMG_LoadSVG_RW, EndReads::UntilNothing},
-    {"TIF", IMG_isTIF, IMG_LoadTIF_RW, EndReads::Never},
+    {"TIF", IMG_isTIF, nullptr, EndReads::Never, Route::Libtiff},
     // GIMP's working format: the decoder makes canvas, layers and tiles in whatever sizes the
     // file states and does not check that it got the memory, so a forged file takes gigabytes
     // or crashes the game. Games ship finished images.
@@ -135,7 +139,9 @@ SDL_Surface *decode(const Decoder &decoder, SDL_RWops &ops, int maxSize, bool &t
 	SDL_Surface *surface;
 	{
 		AllocationLimit limit(AllocationLimit::forImages(maxSize));
-		surface = decoder.route == Route::Giflib ? decodeGif(watched, maxSize, tooLarge) : decoder.load(&watched);
+		surface = decoder.route == Route::Giflib    ? decodeGif(watched, maxSize, tooLarge)
+		          : decoder.route == Route::Libtiff ? decodeTiff(watched, maxSize, tooLarge)
+		                                            : decoder.load(&watched);
 		if (limit.exceeded())
 		{
 			SDL_FreeSurface(surface);
@@ -210,6 +216,15 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 		IMG_SetError("%s file of %lld bytes, too short for its pixels (%lld bytes at least)", decoder.name,
 		             (long long)length, (long long)*least);
 		return false;
+	}
+	if (decoder.load == IMG_LoadJPG_RW && length >= 0)
+	{
+		const auto shortfall = jpegScanShortfall(ops);
+		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+			return false;
+		if (shortfall)
+			IMG_SetError("%s", shortfall->c_str());
+		return !shortfall;
 	}
 	if (!tga || length < 0)
 		return true;
