@@ -3,12 +3,14 @@
 #include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
 #include "render/image/JpegScans.h"
+#include "render/image/SvgWork.h"
 #include "render/image/TiffDecoder.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -216,6 +218,18 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 		IMG_SetError("%s file of %lld bytes, too short for its pixels (%lld bytes at least)", decoder.name,
 		             (long long)length, (long long)*least);
 		return false;
+	}
+	if (decoder.load == IMG_LoadSVG_RW && length >= 0)
+	{
+		// The decoder reads the whole text anyway.
+		std::string text(size_t(length), '\0');
+		text.resize(SDL_RWread(&ops, text.data(), 1, text.size()));
+		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+			return false;
+		const auto refusal = svgWorkRefusal(text, maxSize);
+		if (refusal)
+			IMG_SetError("%s", refusal->c_str());
+		return !refusal;
 	}
 	if (decoder.load == IMG_LoadJPG_RW && length >= 0)
 	{

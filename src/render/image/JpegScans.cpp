@@ -210,7 +210,8 @@ std::optional<std::string> jpegScanShortfall(SDL_RWops &ops)
 		marker = countScanBytes(in, bytes);
 		const int64_t bits = frame.arithmetic ? 0 : blocks * (frame.progressive ? 1 : 2);
 		if (bytes * 8 < bits)
-			return text("JPG scan of %lld bytes, too short for its blocks (%lld bytes at least)", bytes, (bits + 7) / 8);
+			return text("JPG scan of %lld bytes, too short for its blocks (%lld bytes at least)", bytes,
+			            (bits + 7) / 8);
 		if (marker < 0)
 			break;
 	}

@@ -120,9 +120,7 @@ uint64_t leastTiffStrileBytes(uint16_t compression, uint64_t rawBytes, uint64_t 
 	uint64_t ratio = 0;
 	switch (compression)
 	{
-	case COMPRESSION_NONE:
-		ratio = 1;
-		break;
+	case COMPRESSION_NONE: ratio = 1; break;
 	case COMPRESSION_PACKBITS: // a run: two bytes for 128
 		ratio = 64;
 		break;
@@ -142,8 +140,7 @@ uint64_t leastTiffStrileBytes(uint16_t compression, uint64_t rawBytes, uint64_t 
 	case COMPRESSION_CCITTFAX3:
 	case COMPRESSION_CCITTFAX4: // a row the same as the one above in one bit
 		return std::max<uint64_t>(1, (rows + 7) / 8);
-	default:
-		return 1;
+	default: return 1;
 	}
 	return std::max<uint64_t>(1, (rawBytes + ratio - 1) / ratio);
 }
@@ -193,8 +190,8 @@ SDL_Surface *decodeTiff(SDL_RWops &ops, int maxSize, bool &tooLarge)
 		SDL_free(pixels);
 		return fail(messages, "image whose pixels do not decode");
 	}
-	SDL_Surface *surface =
-	    SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(width), int(height), 32, int(width) * 4, SDL_PIXELFORMAT_ABGR8888);
+	SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, int(width), int(height), 32, int(width) * 4,
+	                                                          SDL_PIXELFORMAT_ABGR8888);
 	if (!surface)
 	{
 		SDL_free(pixels);
