@@ -65,8 +65,8 @@ double length(Text t, double percent, double fallback)
 	{
 		const char *unit;
 		double pixels;
-	} units[] = {{"px", 1}, {"pt", 4.0 / 3}, {"pc", 16}, {"mm", 96 / 25.4}, {"cm", 96 / 2.54}, {"in", 96},
-	             {"em", 16}, {"ex", 8},     {"%", percent / 100}};
+	} units[] = {{"px", 1},  {"pt", 4.0 / 3}, {"pc", 16}, {"mm", 96 / 25.4},   {"cm", 96 / 2.54},
+	             {"in", 96}, {"em", 16},      {"ex", 8},  {"%", percent / 100}};
 	for (const auto &u : units)
 		if (t.substr(0, strlen(u.unit)) == u.unit)
 			return std::fabs(v * u.pixels);
@@ -152,8 +152,8 @@ struct Inherited
 // The outline of a shape in its own units.
 struct Outline
 {
-	double segments = 0;   // straight segments, curves flattened
-	double length = 0;     // at least the length of every flattened segment together
+	double segments = 0; // straight segments, curves flattened
+	double length = 0;   // at least the length of every flattened segment together
 	double subpaths = 0;
 	double minX = INFINITY, minY = INFINITY, maxX = -INFINITY, maxY = -INFINITY;
 
@@ -244,8 +244,7 @@ void pathOutline(Text d, double scale, Outline &o)
 			o.curve(3 * (distance(x, y, ox + v[0], oy + v[1]) + distance(ox + v[0], oy + v[1], nx, ny)), scale);
 			o.point(ox + v[0], oy + v[1]);
 			break;
-		case 'A':
-		{
+		case 'A': {
 			nx = ox + v[5], ny = oy + v[6];
 			const double radius = std::max(std::fabs(v[0]), std::fabs(v[1])) + distance(x, y, nx, ny);
 			o.curve(2 * Pi * radius * 1.5, scale, 4);
@@ -447,8 +446,8 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			const auto height = e.get("height"), width = e.get("width");
 			const bool relative = !height || height->find('%') != Text::npos;
 			double h = relative ? (hasBox ? v[3] : maxSize) : length(*height, maxSize, maxSize);
-			double w = !width || width->find('%') != Text::npos ? (hasBox ? v[2] : maxSize)
-			                                                     : length(*width, maxSize, maxSize);
+			double w =
+			    !width || width->find('%') != Text::npos ? (hasBox ? v[2] : maxSize) : length(*width, maxSize, maxSize);
 			rows = std::clamp(std::ceil(h), 1.0, double(maxSize));
 			canvas = std::max(rows, std::clamp(std::ceil(w), 1.0, double(maxSize)));
 			if (hasBox)

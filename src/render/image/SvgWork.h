@@ -14,9 +14,9 @@
 struct SvgWork
 {
 	int64_t shapes = 0;
-	double rows = 0;      // canvas rows passed, all shapes together
-	double edges = 0;     // edges made, dashes included
-	double edgeRows = 0;  // rows that the edges cross
+	double rows = 0;     // canvas rows passed, all shapes together
+	double edges = 0;    // edges made, dashes included
+	double edgeRows = 0; // rows that the edges cross
 	double dashes = 0;
 	// The work in units of one edge crossing one row.
 	double units() const { return edgeRows + edges + rows / 16; }

@@ -79,8 +79,9 @@ SDL_Surface *fail(const Messages &m, const char *what)
 	return nullptr;
 }
 
-// Whether every strip or tile lies inside the file and is long enough for its pixels.
-bool strilesFit(TIFF *tiff, uint32_t height, uint64_t fileSize)
+// Why the strips or tiles cannot hold the image, or null when they can: each must lie inside the
+// file and be long enough for its pixels, and none may decode to more than `MaxStrileBytes`.
+const char *strileShortfall(TIFF *tiff, uint32_t height, uint64_t fileSize)
 {
 	uint16_t compression = COMPRESSION_NONE;
 	TIFFGetFieldDefaulted(tiff, TIFFTAG_COMPRESSION, &compression);
@@ -91,26 +92,29 @@ bool strilesFit(TIFF *tiff, uint32_t height, uint64_t fileSize)
 		TIFFGetField(tiff, TIFFTAG_TILELENGTH, &tileLength);
 	else
 		TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+	rowsPerStrip = std::min(rowsPerStrip, height);
 	if (count == 0 || (tiled ? tileLength == 0 : rowsPerStrip == 0))
-		return false;
+		return "file without strips or tiles";
 	const uint64_t stripsPerPlane = (uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip;
 	for (uint32_t i = 0; i < count; ++i)
 	{
-		const uint64_t offset = TIFFGetStrileOffset(tiff, i), bytes = TIFFGetStrileByteCount(tiff, i);
-		if (bytes == 0 || offset > fileSize || bytes > fileSize - offset)
-			return false;
 		uint64_t rows = tileLength, raw = tiled ? uint64_t(TIFFTileSize64(tiff)) : 0;
 		if (!tiled)
 		{
 			// The last strip of each plane holds only the rows that are left.
 			const uint64_t first = (i % stripsPerPlane) * rowsPerStrip;
-			rows = std::min<uint64_t>(rowsPerStrip, height - first);
+			rows = first < height ? std::min<uint64_t>(rowsPerStrip, height - first) : 0;
 			raw = uint64_t(TIFFVStripSize64(tiff, uint32_t(rows)));
 		}
-		if (bytes < leastTiffStrileBytes(compression, raw, rows))
-			return false;
+		// The reader clears a buffer of a whole strip or tile before it decodes into it.
+		if (raw > MaxStrileBytes)
+			return "file whose strips or tiles are too large to decode";
+		const uint64_t offset = TIFFGetStrileOffset(tiff, i), bytes = TIFFGetStrileByteCount(tiff, i);
+		if (bytes == 0 || offset > fileSize || bytes > fileSize - offset ||
+		    bytes < leastTiffStrileBytes(compression, raw, rows))
+			return "file whose strips or tiles are missing or too short for its pixels";
 	}
-	return true;
+	return nullptr;
 }
 } // namespace
 
@@ -130,6 +134,9 @@ uint64_t leastTiffStrileBytes(uint16_t compression, uint64_t rawBytes, uint64_t 
 	case COMPRESSION_DEFLATE:
 	case COMPRESSION_ADOBE_DEFLATE: // 258 bytes a match of at least two bits
 		ratio = 1032;
+		break;
+	case COMPRESSION_ZSTD: // a block of one repeated byte: 4 bytes for 128 KB
+		ratio = 32768;
 		break;
 	case COMPRESSION_JPEG:
 	case COMPRESSION_OJPEG: // a block of 8 x 8 samples of up to 2 bytes in at least one bit
@@ -171,8 +178,10 @@ SDL_Surface *decodeTiff(SDL_RWops &ops, int maxSize, bool &tooLarge)
 	}
 	if (width == 0 || height == 0)
 		return fail(messages, "image without pixels");
-	if (start < 0 || end < start || !strilesFit(tiff.get(), height, uint64_t(end - start)))
-		return fail(messages, "file whose strips or tiles are missing or too short for its pixels");
+	if (start < 0 || end < start)
+		return fail(messages, "file of unknown length");
+	if (const char *shortfall = strileShortfall(tiff.get(), height, uint64_t(end - start)))
+		return fail(messages, shortfall);
 	char why[1024] = "";
 	if (!TIFFRGBAImageOK(tiff.get(), why))
 		return fail(messages, why[0] ? why : "image that cannot be converted");
