@@ -369,6 +369,97 @@ TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
 	}
 }
 
+// The offset of the first segment of `marker` in a JPEG file (a frame header for 0).
+size_t jpegSegment(const Bytes &b, int marker)
+{
+	for (size_t at = 2; at + 4 <= b.size(); at += 2 + (b[at + 2] << 8 | b[at + 3]))
+	{
+		const int m = b[at + 1];
+		const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+		if (marker ? m == marker : frame)
+			return at;
+	}
+	return 0;
+}
+
+struct JpegCase
+{
+	const char *label;
+	const char *fixture;
+	uint16_t side;     // what the frame header is made to say; 0: as it is (16 x 16)
+	bool scanless;     // cut where the first scan begins, and ended there
+	const char *error; // null: the image loads
+};
+
+void PrintTo(const JpegCase &c, std::ostream *os) { *os << c.label; }
+
+class JpegScans : public testing::TestWithParam<JpegCase>
+{
+};
+
+// The fixtures are 16 x 16 in three components, with red and green ramps and blue squares of 4.
+TEST_P(JpegScans, AreCheckedAgainstTheBlocksOfTheFrame)
+{
+	const JpegCase &c = GetParam();
+	Bytes file = fixture(c.fixture);
+	const size_t frame = jpegSegment(file, 0);
+	ASSERT_GT(frame, 0u);
+	if (c.side)
+	{
+		putBE16(file, frame + 5, c.side);
+		putBE16(file, frame + 7, c.side);
+	}
+	if (c.scanless)
+	{
+		file.resize(jpegSegment(file, 0xDA));
+		file.insert(file.end(), {0xFF, 0xD9});
+	}
+	rusage before{}, after{};
+	getrusage(RUSAGE_SELF, &before);
+	std::string error;
+	SDL_Surface *surface = loadGameFile(file, "jpg", error);
+	getrusage(RUSAGE_SELF, &after);
+	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+	if (c.error)
+	{
+		EXPECT_EQ(surface, nullptr);
+		EXPECT_EQ(error, c.error);
+		SDL_FreeSurface(surface);
+		return;
+	}
+	ASSERT_NE(surface, nullptr) << error;
+	ASSERT_EQ(surface->w, 16);
+	ASSERT_EQ(surface->h, 16);
+	for (int y = 1; y < 16; y += 4)
+		for (int x = 1; x < 16; x += 4)
+		{
+			const uint8_t *p = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch + x * 4;
+			EXPECT_NEAR(p[0], x * 16, 40) << x << "," << y;
+			EXPECT_NEAR(p[1], y * 16, 40) << x << "," << y;
+			EXPECT_NEAR(p[2], (x / 4 + y / 4) % 2 ? 255 : 0, 64) << x << "," << y;
+		}
+	SDL_FreeSurface(surface);
+}
+
+// Huffman-coded scans take two bits a block (one in a progressive DC scan) at least: the three
+// components of 16384 x 16384 have 6 million blocks, of 256 x 256 1536. Arithmetic coding can
+// say any number of blocks in a few bytes.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Codings, JpegScans,
+    testing::Values(JpegCase{"base", "grad.jpg", 0, false, nullptr},
+                    JpegCase{"base16k", "grad.jpg", 16384, false, "JPG scan of 132 bytes, too short for its blocks (1572864 bytes at least)"},
+                    JpegCase{"base256", "grad.jpg", 256, false, "JPG scan of 132 bytes, too short for its blocks (384 bytes at least)"},
+                    JpegCase{"baseNoScan", "grad.jpg", 0, true, "JPG image with a component that no scan codes"},
+                    JpegCase{"prog", "grad_progressive.jpg", 0, false, nullptr},
+                    JpegCase{"prog16k", "grad_progressive.jpg", 16384, false, "JPG scan of 5 bytes, too short for its blocks (786432 bytes at least)"},
+                    JpegCase{"prog256", "grad_progressive.jpg", 256, false, "JPG scan of 5 bytes, too short for its blocks (192 bytes at least)"},
+                    JpegCase{"progNoScan", "grad_progressive.jpg", 0, true, "JPG image with a component that no scan codes"},
+                    JpegCase{"arith", "grad_arithmetic.jpg", 0, false, nullptr},
+                    JpegCase{"arith16k", "grad_arithmetic.jpg", 16384, false, "Arithmetic-coded JPG image of 268435456 pixels (at most 16777216)"}),
+    [](const testing::TestParamInfo<JpegCase> &info) { return std::string(info.param.label); });
+// clang-format on
+
 // A forged XCF file as the fuzzer found it: a canvas of about 200 million pixels a side, which
 // the image library's decoder would have allocated.
 Bytes forgedXcf()

@@ -112,7 +112,8 @@ Bytes writeTiff(const Layout &l)
 				}
 		else
 			for (uint32_t y = 0; y < Side; y += rowsPerStrip)
-				ok = ok && TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y, s), const_cast<uint8_t *>(&rows[y * rowBytes]),
+				ok = ok && TIFFWriteEncodedStrip(tiff, TIFFComputeStrip(tiff, y, s),
+				                                 const_cast<uint8_t *>(&rows[y * rowBytes]),
 				                                 tmsize_t(rowsPerStrip * rowBytes)) >= 0;
 	}
 	TIFFClose(tiff);
