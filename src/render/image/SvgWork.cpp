@@ -145,6 +145,7 @@ struct Inherited
 {
 	double stretch = 1;
 	bool stroked = false;
+	bool roundJoins = false, roundCaps = false; // else mitres or bevels, and butt or square ends
 	double strokeWidth = 1;
 	double dashLength = 0; // one period of the dash pattern; 0 for none
 };
@@ -303,8 +304,9 @@ bool shapeOutline(const Element &e, double scale, double canvas, Outline &o)
 	return false;
 }
 
-// The rounding of a join or cap of a stroke `width` pixels wide: segments of the tolerance.
-double joinEdges(double width) { return 2 + 1.2 * std::sqrt(width / 2 / Tolerance); }
+// The edges of a join or cap of a stroke `width` pixels wide: a rounded one is made of segments
+// of the tolerance, the others of two at most.
+double joinEdges(bool round, double width) { return round ? 2 + 1.2 * std::sqrt(width / 2 / Tolerance) : 2; }
 
 void addShape(SvgWork &work, const Outline &o, const Inherited &in, double rows)
 {
@@ -317,17 +319,14 @@ void addShape(SvgWork &work, const Outline &o, const Inherited &in, double rows)
 	double edges = o.segments, edgeRows = crossed(o.segments, o.length * s);
 	if (in.stroked)
 	{
-		const double outline = o.segments * (2 + joinEdges(width)) + o.subpaths * 2 * joinEdges(width);
+		// Both sides of every segment, the joins between them, and the ends of each subpath or,
+		// dashed, of each dash.
+		const double joins = joinEdges(in.roundJoins, width), caps = joinEdges(in.roundCaps, width);
+		const double dashes = in.dashLength > 0 ? 4 * o.length / in.dashLength + o.subpaths : 0;
+		const double outline = o.segments * (2 + joins) + (dashes > 0 ? dashes : o.subpaths) * 2 * (1 + caps);
+		work.dashes += dashes;
 		edges += outline;
 		edgeRows += crossed(outline, 2 * o.length * s + outline * std::min(height, width + 1));
-		if (in.dashLength > 0)
-		{
-			const double dashes = 4 * o.length / in.dashLength + o.subpaths;
-			const double dashEdges = dashes * (4 + 2 * joinEdges(width));
-			work.dashes += dashes;
-			edges += dashEdges;
-			edgeRows += crossed(dashEdges, 2 * o.length * s + dashEdges * std::min(height, width + 1));
-		}
 	}
 	work.edges += edges;
 	work.edgeRows += edgeRows;
@@ -457,6 +456,10 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			in.stretch *= stretch(*t);
 		if (const auto stroke = e.get("stroke"))
 			in.stroked = stroke->find("none") == Text::npos;
+		if (const auto join = e.get("stroke-linejoin"))
+			in.roundJoins = join->find("round") != Text::npos;
+		if (const auto cap = e.get("stroke-linecap"))
+			in.roundCaps = cap->find("round") != Text::npos;
 		if (e.get("stroke-width"))
 			in.strokeWidth = e.number("stroke-width", canvas, 1);
 		if (const auto dash = e.get("stroke-dasharray"))
