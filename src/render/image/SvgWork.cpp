@@ -127,12 +127,13 @@ double stretch(Text t)
 		std::vector<double> v;
 		for (double x; nextNumber(args, x);)
 			v.push_back(x);
-		v.resize(std::max<size_t>(v.size(), 6), 0);
+		const size_t given = v.size();
+		v.resize(std::max<size_t>(given, 6), 0);
 		double norm = 1;
 		if (name == "matrix")
 			norm = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
-		else if (name == "scale")
-			norm = std::max(std::fabs(v[0]), std::fabs(t.find(',') < close || v[1] != 0 ? v[1] : v[0]));
+		else if (name == "scale") // one factor scales both ways
+			norm = std::max(std::fabs(v[0]), std::fabs(given > 1 ? v[1] : v[0]));
 		else if (name == "skewX" || name == "skewY")
 			norm = std::sqrt(2 + std::pow(std::tan(v[0] * Pi / 180), 2));
 		total *= std::isfinite(norm) ? norm : 1e300;
@@ -343,8 +344,11 @@ double dashPeriod(Text t)
 		return 0;
 	for (; nextNumber(t, v); ++count)
 	{
+		// A unit after the number: a percentage as of one pixel (the rasteriser takes it of the
+		// canvas), every other unit as one pixel (all are at least that).
+		if (!t.empty() && t.front() == '%')
+			v /= 100;
 		total += std::fabs(v);
-		// A unit after the number: percentages as of one pixel, the others as pixels at least.
 		while (!t.empty() && !isSpace(t.front()) && !isdigit(uint8_t(t.front())) && t.front() != '.' &&
 		       t.front() != '-' && t.front() != '+')
 			t.remove_prefix(1);

@@ -95,6 +95,10 @@ const char *strileShortfall(TIFF *tiff, uint32_t height, uint64_t fileSize)
 	rowsPerStrip = std::min(rowsPerStrip, height);
 	if (count == 0 || (tiled ? tileLength == 0 : rowsPerStrip == 0))
 		return "file without strips or tiles";
+	uint16_t config = PLANARCONFIG_CONTIG, samples = 1;
+	TIFFGetFieldDefaulted(tiff, TIFFTAG_PLANARCONFIG, &config);
+	TIFFGetFieldDefaulted(tiff, TIFFTAG_SAMPLESPERPIXEL, &samples);
+	const uint64_t planes = config == PLANARCONFIG_SEPARATE ? std::max<uint16_t>(samples, 1) : 1;
 	const uint64_t stripsPerPlane = (uint64_t(height) + rowsPerStrip - 1) / rowsPerStrip;
 	for (uint32_t i = 0; i < count; ++i)
 	{
@@ -106,8 +110,9 @@ const char *strileShortfall(TIFF *tiff, uint32_t height, uint64_t fileSize)
 			rows = first < height ? std::min<uint64_t>(rowsPerStrip, height - first) : 0;
 			raw = uint64_t(TIFFVStripSize64(tiff, uint32_t(rows)));
 		}
-		// The reader clears a buffer of a whole strip or tile before it decodes into it.
-		if (raw > MaxStrileBytes)
+		// The reader clears a buffer of a whole strip or tile (of every plane, for planes) before
+		// it decodes into it.
+		if (raw * planes > MaxStrileBytes)
 			return "file whose strips or tiles are too large to decode";
 		const uint64_t offset = TIFFGetStrileOffset(tiff, i), bytes = TIFFGetStrileByteCount(tiff, i);
 		if (bytes == 0 || offset > fileSize || bytes > fileSize - offset ||

@@ -18,6 +18,6 @@ SDL_Surface *decodeTiff(SDL_RWops &ops, int maxSize, bool &tooLarge);
 // Schemes whose ratio has no bound need one byte.
 uint64_t leastTiffStrileBytes(uint16_t compression, uint64_t rawBytes, uint64_t rows);
 
-// The most bytes one strip or tile may decode to: a 4096 x 4096 image of 4 bytes a pixel in one
-// strip.
+// The most bytes one strip or tile may decode to, all its planes together: a 4096 x 4096 image of
+// 4 bytes a pixel in one strip.
 inline constexpr uint64_t MaxStrileBytes = uint64_t(64) << 20;
