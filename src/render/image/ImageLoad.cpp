@@ -219,11 +219,17 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 		             (long long)length, (long long)*least);
 		return false;
 	}
-	if (decoder.load == IMG_LoadSVG_RW && length >= 0)
+	if (decoder.load == IMG_LoadSVG_RW)
 	{
-		// The decoder reads the whole text anyway.
-		std::string text(size_t(length), '\0');
-		text.resize(SDL_RWread(&ops, text.data(), 1, text.size()));
+		// The decoder reads the whole text anyway, to its end whatever the stream's size says.
+		std::string text;
+		for (size_t got = 1; got > 0;)
+		{
+			const size_t at = text.size();
+			text.resize(at + 64 * 1024);
+			got = SDL_RWread(&ops, text.data() + at, 1, 64 * 1024);
+			text.resize(at + got);
+		}
 		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
 			return false;
 		const auto refusal = svgWorkRefusal(text, maxSize);
@@ -231,7 +237,7 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 			IMG_SetError("%s", refusal->c_str());
 		return !refusal;
 	}
-	if (decoder.load == IMG_LoadJPG_RW && length >= 0)
+	if (decoder.load == IMG_LoadJPG_RW)
 	{
 		const auto shortfall = jpegScanShortfall(ops);
 		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
