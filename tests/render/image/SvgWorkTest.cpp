@@ -28,14 +28,12 @@ std::string repeat(int n, std::string (*each)(int))
 
 std::string smallRect(int i)
 {
-	return "<rect x=\"" + std::to_string(i % 500) + "\" y=\"" + std::to_string(i % 400) + "\" width=\"5\" height=\"5\"/>";
+	return "<rect x=\"" + std::to_string(i % 500) + "\" y=\"" + std::to_string(i % 400) +
+	       "\" width=\"5\" height=\"5\"/>";
 }
 
 // Long segments back and forth across the canvas: each crosses hundreds of rows.
-std::string zigzag(int i)
-{
-	return "L" + std::to_string(i * 37 % 1000) + " " + std::to_string(i * 91 % 1000);
-}
+std::string zigzag(int i) { return "L" + std::to_string(i * 37 % 1000) + " " + std::to_string(i * 91 % 1000); }
 
 std::string curve(int i)
 {

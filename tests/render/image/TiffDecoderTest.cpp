@@ -250,7 +250,7 @@ void expectRefused(const Bytes &file, const char *error)
 	EXPECT_LT(loaded.addedKb, 256 * 1024) << "kB more at the peak";
 }
 
-// The size tags of the repro file's kind: 16384 x 16384 over the strips or tiles of 32 x 32, which
+// The size tags of a forged file: 16384 x 16384 over the strips or tiles of 32 x 32, which
 // are then too few (libtiff itself refuses a tile list of the wrong length).
 TEST_P(TiffLayouts, SizeBeyondItsStripsOrTilesIsRefused)
 {
