@@ -210,9 +210,17 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 	}
 	const Sint64 length = SDL_RWsize(&ops) - start;
 	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
-	const auto least = tga                              ? std::optional<int64_t>(tga->leastFileSize)
-	                   : decoder.load == IMG_LoadQOI_RW ? leastQoiFileSize(head.data(), head.size())
-	                                                    : std::nullopt;
+	const auto reading = tga ? std::nullopt : leastImageFileSize(head.data(), head.size(), decoder.name);
+	// A size beyond the limit is told as such, before the file is found short.
+	if (reading && (reading->size.width > maxSize || reading->size.height > maxSize))
+	{
+		tooLarge = true;
+		IMG_SetError("Image of %lldx%lld pixels", (long long)reading->size.width, (long long)reading->size.height);
+		return false;
+	}
+	const auto least = tga       ? std::optional<int64_t>(tga->leastFileSize)
+	                   : reading ? std::optional<int64_t>(reading->bytes)
+	                             : std::nullopt;
 	if (length >= 0 && least && length < *least)
 	{
 		IMG_SetError("%s file of %lld bytes, too short for its pixels (%lld bytes at least)", decoder.name,
@@ -245,6 +253,12 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 		if (shortfall)
 			IMG_SetError("%s", shortfall->c_str());
 		return !shortfall;
+	}
+	if (decoder.load == IMG_LoadWEBP_RW && size && size->width * size->height > UnboundedCodingMaxPixels)
+	{
+		IMG_SetError("WEBP image of %lld pixels (at most %lld)", (long long)(size->width * size->height),
+		             (long long)UnboundedCodingMaxPixels);
+		return false;
 	}
 	if (!tga || length < 0)
 		return true;

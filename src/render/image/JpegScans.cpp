@@ -1,5 +1,7 @@
 #include "render/image/JpegScans.h"
 
+#include "render/image/ImageHeader.h"
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -170,9 +172,9 @@ std::optional<std::string> jpegScanShortfall(SDL_RWops &ops)
 		{
 			if (!readFrame(in, current, frame))
 				break;
-			if (frame.arithmetic && frame.pixels > ArithmeticMaxPixels)
+			if (frame.arithmetic && frame.pixels > UnboundedCodingMaxPixels)
 				return text("Arithmetic-coded JPG image of %lld pixels (at most %lld)", frame.pixels,
-				            ArithmeticMaxPixels);
+				            UnboundedCodingMaxPixels);
 			continue;
 		}
 		if (current != 0xDA || !frame.seen)

@@ -13,8 +13,6 @@
 // its markers are not ones this walk follows: the decoder then decides). Huffman-coded data takes
 // at least two bits a block in a sequential scan (the DC code and the end of the block), and one
 // bit a block in a progressive DC scan; every component must be coded by a scan. Arithmetic
-// coding has no such bound: its images are refused above `ArithmeticMaxPixels`. The stream is
-// left anywhere.
+// coding has no such bound: its images are refused above `UnboundedCodingMaxPixels`. The stream
+// is left anywhere.
 std::optional<std::string> jpegScanShortfall(SDL_RWops &ops);
-
-inline constexpr int64_t ArithmeticMaxPixels = 4096 * 4096;
