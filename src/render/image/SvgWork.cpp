@@ -15,7 +15,9 @@ constexpr double Tolerance = 0.25;
 
 using Text = std::string_view;
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+// White space as the rasteriser's reader takes it.
+bool isXmlSpace(char c) { return c && strchr(" \t\n\v\f\r", c); }
+bool isSpace(char c) { return isXmlSpace(c) || c == ','; }
 
 // A number as the SVG grammar writes it ("-1.5e3", ".5.5" is two); false when none comes.
 bool nextNumber(Text &t, double &value)
@@ -53,6 +55,15 @@ bool nextNumber(Text &t, double &value)
 	return true;
 }
 
+Text trim(Text t)
+{
+	while (!t.empty() && isXmlSpace(t.front()))
+		t.remove_prefix(1);
+	while (!t.empty() && isXmlSpace(t.back()))
+		t.remove_suffix(1);
+	return t;
+}
+
 // A length with its unit, in pixels; `percent` is what 100% is.
 double length(Text t, double percent, double fallback)
 {
@@ -73,34 +84,42 @@ double length(Text t, double percent, double fallback)
 	return std::fabs(v);
 }
 
-// The value of an attribute, or of the same property in the style attribute.
+// A tag's attributes as the rasteriser reads them.
 struct Element
 {
 	Text name;
+	bool closing = false, selfClosing = false;
 	std::vector<std::pair<Text, Text>> attributes;
 
-	std::optional<Text> get(Text key) const
+	// Every value of the attribute `key`, and of the same property in a style attribute: the
+	// reader applies them in their order, the reckoning takes the costliest.
+	std::vector<Text> values(Text key) const
 	{
-		for (const auto &[k, v] : attributes)
-			if (k == key)
-				return v;
+		std::vector<Text> found;
 		for (const auto &[k, v] : attributes)
 		{
+			if (k == key)
+				found.push_back(v);
 			if (k != "style")
 				continue;
-			for (size_t at = v.find(key); at != Text::npos; at = v.find(key, at + 1))
+			for (Text rest = v; !rest.empty();)
 			{
-				const bool starts = at == 0 || v[at - 1] == ';' || isspace(uint8_t(v[at - 1]));
-				size_t colon = at + key.size();
-				while (colon < v.size() && v[colon] == ' ')
-					++colon;
-				if (!starts || colon >= v.size() || v[colon] != ':')
+				const size_t end = std::min(rest.find(';'), rest.size());
+				Text item = rest.substr(0, end);
+				rest.remove_prefix(std::min(end + 1, rest.size()));
+				const size_t colon = item.find(':');
+				if (colon == Text::npos)
 					continue;
-				const size_t end = std::min(v.find(';', colon), v.size());
-				return v.substr(colon + 1, end - colon - 1);
+				if (trim(item.substr(0, colon)) == key)
+					found.push_back(trim(item.substr(colon + 1)));
 			}
 		}
-		return std::nullopt;
+		return found;
+	}
+	std::optional<Text> get(Text key) const
+	{
+		const auto all = values(key);
+		return all.empty() ? std::nullopt : std::optional<Text>(all.back());
 	}
 	double number(Text key, double percent, double fallback = 0) const
 	{
@@ -177,41 +196,88 @@ struct Outline
 
 double distance(double x0, double y0, double x1, double y1) { return std::hypot(x1 - x0, y1 - y0); }
 
+// The next item of path data as the rasteriser reads it: a number, or any other character as a
+// command; an arc's flags are one digit each.
+bool nextItem(Text &d, bool flag, bool &isNumber, double &value, char &command)
+{
+	while (!d.empty() && isSpace(d.front()))
+		d.remove_prefix(1);
+	if (d.empty())
+		return false;
+	const char c = d.front();
+	isNumber = c == '-' || c == '+' || c == '.' || isdigit(uint8_t(c));
+	if (flag && (c == '0' || c == '1'))
+	{
+		value = c - '0';
+		d.remove_prefix(1);
+	}
+	else if (isNumber && !nextNumber(d, value))
+	{
+		value = 0; // a sign or point alone reads as zero
+		d.remove_prefix(1);
+	}
+	else if (!isNumber)
+	{
+		command = c;
+		d.remove_prefix(1);
+	}
+	return true;
+}
+
+int argumentsOf(char command)
+{
+	switch (toupper(uint8_t(command)))
+	{
+	case 'M':
+	case 'L':
+	case 'T': return 2;
+	case 'H':
+	case 'V': return 1;
+	case 'C': return 6;
+	case 'S':
+	case 'Q': return 4;
+	case 'A': return 7;
+	case 'Z': return 0;
+	default: return -1;
+	}
+}
+
+// Follows the rasteriser's reading: a command stays until the next one, numbers after an unknown
+// command are dropped, and arguments left over from a command cut short go to the next.
 void pathOutline(Text d, double scale, Outline &o)
 {
-	double x = 0, y = 0, startX = 0, startY = 0;
-	char command = 0;
-	static const char *const Commands = "MmLlHhVvCcSsQqTtAaZz";
-	for (;;)
+	double x = 0, y = 0, startX = 0, startY = 0, v[10] = {};
+	char command = 0, item = 0;
+	int wanted = 0, given = 0;
+	bool isNumber;
+	double value;
+	while (nextItem(d, (command == 'A' || command == 'a') && (given == 3 || given == 4), isNumber, value, item))
 	{
-		while (!d.empty() && isSpace(d.front()))
-			d.remove_prefix(1);
-		if (d.empty())
-			return;
-		if (strchr(Commands, d.front()))
+		if (!isNumber || !command)
 		{
-			command = d.front();
-			d.remove_prefix(1);
+			command = isNumber ? 0 : item;
+			if (command == 'M' || command == 'm' || command == 'Z' || command == 'z')
+				given = 0;
 			if (command == 'Z' || command == 'z')
 			{
 				o.line(distance(x, y, startX, startY));
 				x = startX, y = startY;
-				continue;
+				o.subpaths += 1;
 			}
+			wanted = argumentsOf(command);
+			if (wanted < 0)
+				command = 0, wanted = 0;
+			continue;
 		}
+		if (given < 10)
+			v[given++] = value;
+		if (given < wanted)
+			continue;
+		given = 0;
 		const bool relative = islower(uint8_t(command));
-		const char c = char(toupper(uint8_t(command)));
-		const int counts[] = {2, 2, 1, 1, 6, 4, 4, 2, 7};
-		const char *at = c ? strchr("MLHVCSQTA", c) : nullptr;
-		if (!at)
-			return; // nothing the rasteriser would draw either
-		double v[7];
-		for (int i = 0; i < counts[at - "MLHVCSQTA"]; ++i)
-			if (!nextNumber(d, v[i]))
-				return;
 		const double ox = relative ? x : 0, oy = relative ? y : 0;
 		double nx = x, ny = y;
-		switch (c)
+		switch (toupper(uint8_t(command)))
 		{
 		case 'M':
 			nx = ox + v[0], ny = oy + v[1];
@@ -222,14 +288,17 @@ void pathOutline(Text d, double scale, Outline &o)
 		case 'L':
 		case 'T':
 			nx = ox + v[0], ny = oy + v[1];
-			if (c == 'L')
+			if (toupper(uint8_t(command)) == 'L')
 				o.line(distance(x, y, nx, ny));
 			else
 				o.curve(2 * distance(x, y, nx, ny), scale);
 			break;
 		case 'H':
+			nx = ox + v[0];
+			o.line(distance(x, y, nx, ny));
+			break;
 		case 'V':
-			(c == 'H' ? nx : ny) = (c == 'H' ? ox : oy) + v[0];
+			ny = oy + v[0];
 			o.line(distance(x, y, nx, ny));
 			break;
 		case 'C':
@@ -356,84 +425,145 @@ double dashPeriod(Text t)
 	return count % 2 ? 2 * total : total;
 }
 
-// The next tag from `t` on: false at the end. Comments, declarations and instructions are skipped.
-bool nextTag(Text &t, Element &e, bool &closing, bool &selfClosing)
+// The next tag from `t` on, as the rasteriser's reader cuts them: from a '<' to the next '>',
+// whatever quotes lie between; comments, declarations and instructions give no element. False at
+// the end.
+bool nextTag(Text &t, Element &e)
 {
 	for (;;)
 	{
 		const size_t open = t.find('<');
 		if (open == Text::npos)
 			return false;
-		t.remove_prefix(open + 1);
-		const auto skipPast = [&](Text end) {
-			const size_t at = t.find(end);
-			t.remove_prefix(at == Text::npos ? t.size() : at + end.size());
-		};
-		if (t.substr(0, 3) == "!--")
-			skipPast("-->");
-		else if (t.substr(0, 8) == "![CDATA[")
-			skipPast("]]>");
-		else if (!t.empty() && (t.front() == '!' || t.front() == '?'))
-			skipPast(">");
-		else
-			break;
+		const size_t close = t.find('>', open);
+		Text tag = t.substr(open + 1, close == Text::npos ? Text::npos : close - open - 1);
+		t.remove_prefix(close == Text::npos ? t.size() : close + 1);
+		tag = trim(tag);
+		e.closing = !tag.empty() && tag.front() == '/';
+		if (e.closing)
+			tag.remove_prefix(1);
+		if (tag.empty() || tag.front() == '?' || tag.front() == '!')
+			continue;
+		size_t i = 0;
+		while (i < tag.size() && !isXmlSpace(tag[i]))
+			++i;
+		e.name = tag.substr(0, i);
+		e.attributes.clear();
+		e.selfClosing = false;
+		while (!e.closing)
+		{
+			while (i < tag.size() && isXmlSpace(tag[i]))
+				++i;
+			if (i >= tag.size())
+				break;
+			if (tag[i] == '/')
+			{
+				e.selfClosing = true;
+				break;
+			}
+			const size_t nameStart = i;
+			while (i < tag.size() && !isXmlSpace(tag[i]) && tag[i] != '=')
+				++i;
+			const Text key = tag.substr(nameStart, i - nameStart);
+			while (i < tag.size() && tag[i] != '"' && tag[i] != '\'')
+				++i;
+			if (i >= tag.size())
+				break;
+			const size_t end = tag.find(tag[i], i + 1);
+			const size_t stop = end == Text::npos ? tag.size() : end;
+			e.attributes.emplace_back(key, tag.substr(i + 1, stop - i - 1));
+			i = std::min(tag.size(), stop + 1);
+		}
+		// A tag name ending in '/' is the reader's too: "<path/>" is no path.
+		e.selfClosing = e.selfClosing || (!e.name.empty() && e.name.back() == '/');
+		return true;
 	}
-	closing = !t.empty() && t.front() == '/';
-	if (closing)
-		t.remove_prefix(1);
-	size_t i = 0;
-	while (i < t.size() && !isspace(uint8_t(t[i])) && t[i] != '>' && t[i] != '/')
-		++i;
-	e.name = t.substr(0, i);
-	e.attributes.clear();
-	selfClosing = false;
-	for (;;)
+}
+
+// What a style sheet could give every shape: its dashes, widths and rounded ends, wherever they
+// are written in the text (the reckoning does not match selectors).
+Inherited styleSheet(Text text)
+{
+	Inherited sheet;
+	sheet.stroked = true;
+	sheet.strokeWidth = 0;
+	for (size_t at = text.find("stroke-"); at != Text::npos; at = text.find("stroke-", at + 1))
 	{
-		while (i < t.size() && isspace(uint8_t(t[i])))
-			++i;
-		if (i >= t.size())
-			break;
-		if (t[i] == '>' || t[i] == '/')
+		Text rest = text.substr(at);
+		const size_t colon = rest.find_first_of(":=");
+		if (colon == Text::npos || colon > 20)
+			continue;
+		const Text key = trim(rest.substr(0, colon));
+		rest.remove_prefix(colon + 1);
+		while (!rest.empty() && (isXmlSpace(rest.front()) || rest.front() == '"' || rest.front() == '\''))
+			rest.remove_prefix(1);
+		rest = rest.substr(0, std::min(rest.find_first_of(";}\"'<"), rest.size()));
+		if (key == "stroke-dasharray")
 		{
-			selfClosing = t[i] == '/';
-			const size_t end = t.find('>', i);
-			i = end == Text::npos ? t.size() : end + 1;
-			break;
+			const double period = dashPeriod(rest);
+			if (period > 0 && (sheet.dashLength == 0 || period < sheet.dashLength))
+				sheet.dashLength = period;
 		}
-		const size_t nameStart = i;
-		while (i < t.size() && t[i] != '=' && !isspace(uint8_t(t[i])) && t[i] != '>')
-			++i;
-		const Text key = t.substr(nameStart, i - nameStart);
-		while (i < t.size() && (isspace(uint8_t(t[i])) || t[i] == '='))
-			++i;
-		if (i < t.size() && (t[i] == '"' || t[i] == '\''))
-		{
-			const size_t end = t.find(t[i], i + 1);
-			const size_t stop = end == Text::npos ? t.size() : end;
-			e.attributes.emplace_back(key, t.substr(i + 1, stop - i - 1));
-			i = std::min(t.size(), stop + 1);
-		}
-		else if (key.empty())
-			++i;
+		else if (key == "stroke-width")
+			sheet.strokeWidth = std::max(sheet.strokeWidth, length(rest, 100, 1));
+		else if (key == "stroke-linejoin" || key == "stroke-linecap")
+			sheet.roundJoins = sheet.roundCaps = sheet.roundJoins || rest.find("round") != Text::npos;
 	}
-	t.remove_prefix(i);
-	return true;
+	return sheet;
+}
+
+// A shape's own attributes over what it inherits, each at its costliest reading.
+void applyAttributes(const Element &e, double canvas, Inherited &in)
+{
+	for (const Text t : e.values("transform"))
+		in.stretch *= stretch(t);
+	if (const auto strokes = e.values("stroke"); !strokes.empty())
+		in.stroked = std::any_of(strokes.begin(), strokes.end(), [](Text v) { return trim(v) != "none"; });
+	for (const Text join : e.values("stroke-linejoin"))
+		in.roundJoins = in.roundJoins || join.find("round") != Text::npos;
+	for (const Text cap : e.values("stroke-linecap"))
+		in.roundCaps = in.roundCaps || cap.find("round") != Text::npos;
+	if (const auto widths = e.values("stroke-width"); !widths.empty())
+	{
+		in.strokeWidth = 0;
+		for (const Text w : widths)
+			in.strokeWidth = std::max(in.strokeWidth, length(w, canvas, 1));
+	}
+	if (const auto dashes = e.values("stroke-dasharray"); !dashes.empty())
+	{
+		in.dashLength = 0;
+		for (const Text d : dashes)
+			if (const double period = dashPeriod(d); period > 0 && (in.dashLength == 0 || period < in.dashLength))
+				in.dashLength = period;
+	}
+}
+
+void withSheet(Inherited &in, const Inherited &sheet)
+{
+	in.stroked = true;
+	in.strokeWidth = std::max(in.strokeWidth, sheet.strokeWidth);
+	if (sheet.dashLength > 0 && (in.dashLength == 0 || sheet.dashLength < in.dashLength))
+		in.dashLength = sheet.dashLength;
+	in.roundJoins = in.roundJoins || sheet.roundJoins;
+	in.roundCaps = in.roundCaps || sheet.roundCaps;
 }
 } // namespace
 
 SvgWork estimateSvgWork(std::string_view text, int maxSize)
 {
 	SvgWork work;
+	// Groups hand their attributes down; nothing else does, and only a group's end tag ends them.
 	std::vector<Inherited> stack{Inherited{}};
 	double rows = maxSize, canvas = maxSize;
 	bool sized = false;
+	const bool sheet = text.find("<style") != Text::npos;
+	const Inherited fromSheet = sheet ? styleSheet(text) : Inherited{};
 	Element e;
-	bool closing, selfClosing;
-	while (nextTag(text, e, closing, selfClosing))
+	for (Text rest = text; nextTag(rest, e);)
 	{
-		if (closing)
+		if (e.closing)
 		{
-			if (stack.size() > 1)
+			if (e.name == "g" && stack.size() > 1)
 				stack.pop_back();
 			continue;
 		}
@@ -453,25 +583,17 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			    !width || width->find('%') != Text::npos ? (hasBox ? v[2] : maxSize) : length(*width, maxSize, maxSize);
 			rows = std::clamp(std::ceil(h), 1.0, double(maxSize));
 			canvas = std::max(rows, std::clamp(std::ceil(w), 1.0, double(maxSize)));
-			if (hasBox)
-				in.stretch *= std::max(w / v[2], h / v[3]);
+			applyAttributes(e, canvas, stack.back());
+			stack.back().stretch *= hasBox ? std::max(w / v[2], h / v[3]) : 1;
+			continue;
 		}
-		if (const auto t = e.get("transform"))
-			in.stretch *= stretch(*t);
-		if (const auto stroke = e.get("stroke"))
-			in.stroked = stroke->find("none") == Text::npos;
-		if (const auto join = e.get("stroke-linejoin"))
-			in.roundJoins = join->find("round") != Text::npos;
-		if (const auto cap = e.get("stroke-linecap"))
-			in.roundCaps = cap->find("round") != Text::npos;
-		if (e.get("stroke-width"))
-			in.strokeWidth = e.number("stroke-width", canvas, 1);
-		if (const auto dash = e.get("stroke-dasharray"))
-			in.dashLength = dashPeriod(*dash);
+		applyAttributes(e, canvas, in);
+		if (sheet)
+			withSheet(in, fromSheet);
 		Outline outline;
 		if (shapeOutline(e, in.stretch, canvas, outline))
 			addShape(work, outline, in, rows);
-		if (!selfClosing)
+		else if (e.name == "g" && !e.selfClosing)
 			stack.push_back(in);
 	}
 	return work;
