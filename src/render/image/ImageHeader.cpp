@@ -3,6 +3,7 @@
 #include "core/base/LittleEndian.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <strings.h>
 
@@ -202,4 +203,164 @@ std::optional<int64_t> leastQoiFileSize(const uint8_t *d, size_t n)
 		return std::nullopt;
 	// The header, one byte for each run of up to 62 pixels, the end marker.
 	return 14 + (size->width * size->height + 61) / 62 + 8;
+}
+
+namespace
+{
+int64_t ceilDiv(int64_t a, int64_t b) { return (a + b - 1) / b; }
+
+// Sizes past any texture, for which the reckoning below could overflow: their bytes are not
+// reckoned, the size check refuses them first.
+bool huge(const DeclaredSize &s) { return s.width < 0 || s.height < 0 || s.width > 1 << 24 || s.height > 1 << 24; }
+
+// The PNG's rows, each with its filter byte, at deflate's best: a match of 258 bytes in two bits.
+std::optional<LeastSize> leastPng(const uint8_t *d, size_t n)
+{
+	const auto size = png(d, n);
+	if (!size || n < 26)
+		return std::nullopt;
+	const int channels[] = {1, 0, 3, 1, 2, 0, 4};
+	const int depth = d[24], type = d[25];
+	if (type > 6 || channels[type] == 0)
+		return std::nullopt;
+	if (huge(*size))
+		return LeastSize{0, *size};
+	const int64_t row = 1 + ceilDiv(size->width * channels[type] * depth, 8);
+	return LeastSize{8 + 25 + ceilDiv(row * size->height, 1032), *size};
+}
+
+// Plain rows padded to 4 bytes, or run-length rows of runs of at most 255 pixels in two bytes.
+std::optional<LeastSize> leastBmp(const uint8_t *d, size_t n)
+{
+	const auto size = bmp(d, n);
+	if (!size || n < 34)
+		return std::nullopt;
+	const bool core = getLE32(d + 14) == 12;
+	const int64_t offset = getLE32(d + 10), bits = getLE16(d + (core ? 24 : 28));
+	const uint32_t compression = core ? 0 : getLE32(d + 30);
+	if (huge(*size))
+		return LeastSize{0, *size};
+	if (compression == 1 || compression == 2)
+		return LeastSize{offset + 2 * ceilDiv(size->width, 255) * size->height, *size};
+	if (compression != 0 && compression != 3 && compression != 6)
+		return std::nullopt;
+	return LeastSize{offset + ceilDiv(size->width * bits, 32) * 4 * size->height, *size};
+}
+
+// The next number of a netpbm header, past white space and comments.
+std::optional<int64_t> pnmNumber(const uint8_t *d, size_t n, size_t &at)
+{
+	while (at < n && (isspace(d[at]) || d[at] == '#'))
+		if (d[at++] == '#')
+			while (at < n && d[at] != '\n')
+				++at;
+	int64_t v = 0;
+	const size_t start = at;
+	while (at < n && isdigit(d[at]) && v < (int64_t(1) << 40))
+		v = v * 10 + (d[at++] - '0');
+	return at > start ? std::optional<int64_t>(v) : std::nullopt;
+}
+
+// Binary samples of a byte at least (bits for P4), text ones of a digit and a separator (P1's
+// pixels may go without separators).
+std::optional<LeastSize> leastPnm(const uint8_t *d, size_t n)
+{
+	if (n < 3 || d[0] != 'P' || d[1] < '1' || d[1] > '6')
+		return std::nullopt;
+	const int kind = d[1] - '0';
+	size_t at = 2;
+	const auto w = pnmNumber(d, n, at), h = pnmNumber(d, n, at);
+	if (!w || !h)
+		return std::nullopt;
+	const DeclaredSize size{*w, *h};
+	if (huge(size))
+		return LeastSize{0, size};
+	const int64_t samples = *w * *h * (kind == 3 || kind == 6 ? 3 : 1);
+	switch (kind)
+	{
+	case 1:
+	case 5:
+	case 6: return LeastSize{samples, size};
+	case 4: return LeastSize{ceilDiv(*w, 8) * *h, size};
+	default: return LeastSize{2 * samples - 1, size};
+	}
+}
+
+// XV thumbnails: a byte a pixel after the line of sizes that ends the comments.
+std::optional<LeastSize> leastXv(const uint8_t *d, size_t n)
+{
+	const char end[] = "#END_OF_COMMENTS";
+	for (size_t at = 0; at + sizeof end <= n; ++at)
+		if (memcmp(d + at, end, sizeof end - 1) == 0)
+		{
+			at += sizeof end - 1;
+			const auto w = pnmNumber(d, n, at), h = pnmNumber(d, n, at);
+			if (!w || !h)
+				return std::nullopt;
+			const DeclaredSize size{*w, *h};
+			return LeastSize{huge(size) ? 0 : *w * *h, size};
+		}
+	return std::nullopt;
+}
+
+// Run-length PCX: a run of at most 63 bytes in two, across the lines of every plane.
+std::optional<LeastSize> leastPcx(const uint8_t *d, size_t n)
+{
+	if (n < 128 || d[0] != 10)
+		return std::nullopt;
+	const int64_t height = int64_t(getLE16(d + 10)) - getLE16(d + 6) + 1;
+	if (height <= 0)
+		return std::nullopt;
+	const int64_t raw = int64_t(getLE16(d + 66)) * d[65] * height;
+	const DeclaredSize size{int64_t(getLE16(d + 8)) - getLE16(d + 4) + 1, height};
+	return LeastSize{128 + (d[2] ? 2 * ceilDiv(raw, 63) : raw), size};
+}
+
+// Every bitmap of an icon directory must be in the file: its header, colour table and pixels.
+std::optional<LeastSize> leastIcon(const uint8_t *d, size_t n)
+{
+	if (n < 6)
+		return std::nullopt;
+	std::optional<LeastSize> least;
+	const unsigned count = getLE16(d + 4);
+	for (unsigned i = 0; i < count && 6 + 16 * (i + 1) <= n; ++i)
+	{
+		const int64_t offset = getLE32(d + 6 + 16 * i + 12);
+		if (offset < 0 || uint64_t(offset) + 40 > n || getLE32(d + offset) != 40)
+			continue;
+		const uint8_t *h = d + offset;
+		const int64_t w = int32_t(getLE32(h + 4)), rows = int32_t(getLE32(h + 8)) / 2, bits = getLE16(h + 14);
+		if (w <= 0 || rows <= 0)
+			continue;
+		if (huge(DeclaredSize{w, rows}))
+			return LeastSize{0, DeclaredSize{w, rows}};
+		const int64_t colours = bits <= 8 ? (getLE32(h + 32) ? getLE32(h + 32) : int64_t(1) << bits) : 0;
+		const int64_t end = offset + 40 + 4 * colours + ceilDiv(w * bits, 32) * 4 * rows;
+		if (!least)
+			least = LeastSize{0, DeclaredSize{0, 0}};
+		least->bytes = std::max(least->bytes, end);
+		least->size.width = std::max(least->size.width, w);
+		least->size.height = std::max(least->size.height, rows);
+	}
+	return least;
+}
+} // namespace
+
+std::optional<LeastSize> leastImageFileSize(const uint8_t *d, size_t n, const char *format)
+{
+	if (!d || !format)
+		return std::nullopt;
+	const struct
+	{
+		const char *name;
+		std::optional<LeastSize> (*least)(const uint8_t *, size_t);
+	} readings[] = {{"PNG", leastPng}, {"BMP", leastBmp},  {"PNM", leastPnm}, {"XV", leastXv},
+	                {"PCX", leastPcx}, {"ICO", leastIcon}, {"CUR", leastIcon}};
+	for (const auto &r : readings)
+		if (strcmp(r.name, format) == 0)
+			return r.least(d, n);
+	if (strcmp(format, "QOI") == 0)
+		if (const auto bytes = leastQoiFileSize(d, n))
+			return LeastSize{*bytes, *qoi(d, n)};
+	return std::nullopt;
 }

@@ -40,5 +40,20 @@ std::optional<TgaLayout> tgaLayout(const uint8_t *data, size_t length);
 // header declares, repeating the last one where the data ends.
 std::optional<int64_t> leastQoiFileSize(const uint8_t *data, size_t length);
 
+// The least length of a file with the header at `data`, for the decoder of `format` ("PNG", "BMP",
+// "PNM", "XV", "PCX", "ICO", "CUR", "QOI"): what its pixels take at the best ratio of the
+// format's coding (run-length BMPs as if without skips), with the size that reading declares. No
+// value when the header is cut short, the format has no such bound, or it is another format.
+struct LeastSize
+{
+	int64_t bytes;
+	DeclaredSize size;
+};
+std::optional<LeastSize> leastImageFileSize(const uint8_t *data, size_t length, const char *format);
+
+// Formats whose coding can claim any number of pixels in a few bytes (WebP, arithmetic-coded
+// JPEG) are loaded up to this size: a damaged file then costs no more than such an image.
+inline constexpr int64_t UnboundedCodingMaxPixels = 4096 * 4096;
+
 // How many leading bytes of a file these readings want to see.
 inline constexpr size_t ImageHeaderPeekBytes = 64 * 1024;

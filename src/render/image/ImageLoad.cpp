@@ -2,11 +2,15 @@
 
 #include "render/image/AllocationLimit.h"
 #include "render/image/GifDecoder.h"
+#include "render/image/JpegScans.h"
+#include "render/image/SvgWork.h"
+#include "render/image/TiffDecoder.h"
 
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <strings.h>
 #include <vector>
 
@@ -32,6 +36,8 @@ enum class Route
 	Library,
 	// The image library's GIF decoder frees memory it never allocated on damaged files.
 	Giflib,
+	// The image library decodes TIFF files on past errors, into pictures of nothing.
+	Libtiff,
 	// Not decoded at all, with the text of `Decoder::refusal`.
 	Refused,
 };
@@ -62,7 +68,7 @@ const Decoder BySignature[] = {
     {"PNG", IMG_isPNG, IMG_LoadPNG_RW, EndReads::Never},
     {"PNM", IMG_isPNM, IMG_LoadPNM_RW, EndReads::Never},
     {"SVG", IMG_isSVG, IMG_LoadSVG_RW, EndReads::UntilNothing},
-    {"TIF", IMG_isTIF, IMG_LoadTIF_RW, EndReads::Never},
+    {"TIF", IMG_isTIF, nullptr, EndReads::Never, Route::Libtiff},
     // GIMP's working format: the decoder makes canvas, layers and tiles in whatever sizes the
     // file states and does not check that it got the memory, so a forged file takes gigabytes
     // or crashes the game. Games ship finished images.
@@ -135,7 +141,9 @@ SDL_Surface *decode(const Decoder &decoder, SDL_RWops &ops, int maxSize, bool &t
 	SDL_Surface *surface;
 	{
 		AllocationLimit limit(AllocationLimit::forImages(maxSize));
-		surface = decoder.route == Route::Giflib ? decodeGif(watched, maxSize, tooLarge) : decoder.load(&watched);
+		surface = decoder.route == Route::Giflib    ? decodeGif(watched, maxSize, tooLarge)
+		          : decoder.route == Route::Libtiff ? decodeTiff(watched, maxSize, tooLarge)
+		                                            : decoder.load(&watched);
 		if (limit.exceeded())
 		{
 			SDL_FreeSurface(surface);
@@ -202,13 +210,54 @@ bool headerFits(const Decoder &decoder, SDL_RWops &ops, Sint64 start, const std:
 	}
 	const Sint64 length = SDL_RWsize(&ops) - start;
 	const auto tga = &decoder == &Tga ? tgaLayout(head.data(), head.size()) : std::nullopt;
-	const auto least = tga                              ? std::optional<int64_t>(tga->leastFileSize)
-	                   : decoder.load == IMG_LoadQOI_RW ? leastQoiFileSize(head.data(), head.size())
-	                                                    : std::nullopt;
+	const auto reading = tga ? std::nullopt : leastImageFileSize(head.data(), head.size(), decoder.name);
+	// A size beyond the limit is told as such, before the file is found short.
+	if (reading && (reading->size.width > maxSize || reading->size.height > maxSize))
+	{
+		tooLarge = true;
+		IMG_SetError("Image of %lldx%lld pixels", (long long)reading->size.width, (long long)reading->size.height);
+		return false;
+	}
+	const auto least = tga       ? std::optional<int64_t>(tga->leastFileSize)
+	                   : reading ? std::optional<int64_t>(reading->bytes)
+	                             : std::nullopt;
 	if (length >= 0 && least && length < *least)
 	{
 		IMG_SetError("%s file of %lld bytes, too short for its pixels (%lld bytes at least)", decoder.name,
 		             (long long)length, (long long)*least);
+		return false;
+	}
+	if (decoder.load == IMG_LoadSVG_RW)
+	{
+		// The decoder reads the whole text anyway, to its end whatever the stream's size says.
+		std::string text;
+		for (size_t got = 1; got > 0;)
+		{
+			const size_t at = text.size();
+			text.resize(at + 64 * 1024);
+			got = SDL_RWread(&ops, text.data() + at, 1, 64 * 1024);
+			text.resize(at + got);
+		}
+		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+			return false;
+		const auto refusal = svgWorkRefusal(text, maxSize);
+		if (refusal)
+			IMG_SetError("%s", refusal->c_str());
+		return !refusal;
+	}
+	if (decoder.load == IMG_LoadJPG_RW)
+	{
+		const auto shortfall = jpegScanShortfall(ops);
+		if (SDL_RWseek(&ops, start, RW_SEEK_SET) != start)
+			return false;
+		if (shortfall)
+			IMG_SetError("%s", shortfall->c_str());
+		return !shortfall;
+	}
+	if (decoder.load == IMG_LoadWEBP_RW && size && size->width * size->height > UnboundedCodingMaxPixels)
+	{
+		IMG_SetError("WEBP image of %lld pixels (at most %lld)", (long long)(size->width * size->height),
+		             (long long)UnboundedCodingMaxPixels);
 		return false;
 	}
 	if (!tga || length < 0)

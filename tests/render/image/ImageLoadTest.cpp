@@ -3,6 +3,7 @@
 #include "filesystem/ForwardRWops.h"
 #include "render/image/AllocationLimit.h"
 
+#include <SDL_image.h>
 #include <SDL_stdinc.h>
 
 #include <gtest/gtest.h>
@@ -369,6 +370,97 @@ TEST(LoadImage, ImageWhoseDecoderReadsPastTheDataIsRefused)
 	}
 }
 
+// The offset of the first segment of `marker` in a JPEG file (a frame header for 0).
+size_t jpegSegment(const Bytes &b, int marker)
+{
+	for (size_t at = 2; at + 4 <= b.size(); at += 2 + (b[at + 2] << 8 | b[at + 3]))
+	{
+		const int m = b[at + 1];
+		const bool frame = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
+		if (marker ? m == marker : frame)
+			return at;
+	}
+	return 0;
+}
+
+struct JpegCase
+{
+	const char *label;
+	const char *fixture;
+	uint16_t side;     // what the frame header is made to say; 0: as it is (16 x 16)
+	bool scanless;     // cut where the first scan begins, and ended there
+	const char *error; // null: the image loads
+};
+
+void PrintTo(const JpegCase &c, std::ostream *os) { *os << c.label; }
+
+class JpegScans : public testing::TestWithParam<JpegCase>
+{
+};
+
+// The fixtures are 16 x 16 in three components, with red and green ramps and blue squares of 4.
+TEST_P(JpegScans, AreCheckedAgainstTheBlocksOfTheFrame)
+{
+	const JpegCase &c = GetParam();
+	Bytes file = fixture(c.fixture);
+	const size_t frame = jpegSegment(file, 0);
+	ASSERT_GT(frame, 0u);
+	if (c.side)
+	{
+		putBE16(file, frame + 5, c.side);
+		putBE16(file, frame + 7, c.side);
+	}
+	if (c.scanless)
+	{
+		file.resize(jpegSegment(file, 0xDA));
+		file.insert(file.end(), {0xFF, 0xD9});
+	}
+	rusage before{}, after{};
+	getrusage(RUSAGE_SELF, &before);
+	std::string error;
+	SDL_Surface *surface = loadGameFile(file, "jpg", error);
+	getrusage(RUSAGE_SELF, &after);
+	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+	if (c.error)
+	{
+		EXPECT_EQ(surface, nullptr);
+		EXPECT_EQ(error, c.error);
+		SDL_FreeSurface(surface);
+		return;
+	}
+	ASSERT_NE(surface, nullptr) << error;
+	ASSERT_EQ(surface->w, 16);
+	ASSERT_EQ(surface->h, 16);
+	for (int y = 1; y < 16; y += 4)
+		for (int x = 1; x < 16; x += 4)
+		{
+			const uint8_t *p = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch + x * 4;
+			EXPECT_NEAR(p[0], x * 16, 40) << x << "," << y;
+			EXPECT_NEAR(p[1], y * 16, 40) << x << "," << y;
+			EXPECT_NEAR(p[2], (x / 4 + y / 4) % 2 ? 255 : 0, 64) << x << "," << y;
+		}
+	SDL_FreeSurface(surface);
+}
+
+// Huffman-coded scans take two bits a block (one in a progressive DC scan) at least: the three
+// components of 16384 x 16384 have 6 million blocks, of 256 x 256 1536. Arithmetic coding can
+// say any number of blocks in a few bytes.
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Codings, JpegScans,
+    testing::Values(JpegCase{"base", "grad.jpg", 0, false, nullptr},
+                    JpegCase{"base16k", "grad.jpg", 16384, false, "JPG scan of 132 bytes, too short for its blocks (1572864 bytes at least)"},
+                    JpegCase{"base256", "grad.jpg", 256, false, "JPG scan of 132 bytes, too short for its blocks (384 bytes at least)"},
+                    JpegCase{"baseNoScan", "grad.jpg", 0, true, "JPG image with a component that no scan codes"},
+                    JpegCase{"prog", "grad_progressive.jpg", 0, false, nullptr},
+                    JpegCase{"prog16k", "grad_progressive.jpg", 16384, false, "JPG scan of 5 bytes, too short for its blocks (786432 bytes at least)"},
+                    JpegCase{"prog256", "grad_progressive.jpg", 256, false, "JPG scan of 5 bytes, too short for its blocks (192 bytes at least)"},
+                    JpegCase{"progNoScan", "grad_progressive.jpg", 0, true, "JPG image with a component that no scan codes"},
+                    JpegCase{"arith", "grad_arithmetic.jpg", 0, false, nullptr},
+                    JpegCase{"arith16k", "grad_arithmetic.jpg", 16384, false, "Arithmetic-coded JPG image of 268435456 pixels (at most 16777216)"}),
+    [](const testing::TestParamInfo<JpegCase> &info) { return std::string(info.param.label); });
+// clang-format on
+
 // A forged XCF file as the fuzzer found it: a canvas of about 200 million pixels a side, which
 // the image library's decoder would have allocated.
 Bytes forgedXcf()
@@ -512,4 +604,120 @@ INSTANTIATE_TEST_SUITE_P(
                                           "height=\"60000\"><rect width=\"10\" height=\"10\"/></svg>")},
                     LimitCase{"ico", icon(1, 60000, 60000)}, LimitCase{"cur", icon(2, 30000, 30000)}),
     [](const testing::TestParamInfo<LimitCase> &info) { return std::string(info.param.label); });
+// Bitmaps written by SDL itself, as image files of the game are.
+Bytes saved(int w, int h, bool asPng)
+{
+	SDL_Surface *s = SDL_CreateRGBSurfaceWithFormat(0, w, h, 24, SDL_PIXELFORMAT_RGB24);
+	if (!s)
+		return {};
+	SDL_FillRect(s, nullptr, SDL_MapRGB(s->format, 0, 0, 0));
+	Bytes out(size_t(w) * h * 3 + 4096);
+	SDL_RWops *ops = SDL_RWFromMem(out.data(), int(out.size()));
+	const int result = asPng ? IMG_SavePNG_RW(s, ops, 0) : SDL_SaveBMP_RW(s, ops, 0);
+	out.resize(result == 0 ? size_t(SDL_RWtell(ops)) : 0);
+	SDL_RWclose(ops);
+	SDL_FreeSurface(s);
+	return out;
+}
+
+// A BMP of 8 bits a pixel, run-length coded: a palette of 256, then `runs`.
+Bytes bmpRle(int32_t w, int32_t h, const Bytes &runs)
+{
+	Bytes b = bmp(40, w, h);
+	putLE16(b, 28, 8);
+	putLE32(b, 30, 1);
+	putLE32(b, 10, 54 + 1024);
+	b.resize(54 + 1024);
+	b.insert(b.end(), runs.begin(), runs.end());
+	return b;
+}
+
+// The first 128 bytes of a PCX: 8 bits, one plane, run-length coded.
+Bytes pcx(uint16_t w, uint16_t h, const Bytes &data)
+{
+	Bytes b(128);
+	b[0] = 10, b[1] = 5, b[2] = 1, b[3] = 8;
+	putLE16(b, 8, w - 1);
+	putLE16(b, 10, h - 1);
+	b[65] = 1;
+	putLE16(b, 66, w);
+	b.insert(b.end(), data.begin(), data.end());
+	return b;
+}
+
+// The same file with its header claiming `side` x `side`.
+Bytes sized(Bytes b, uint32_t side)
+{
+	if (b.size() > 26 && b[0] == 'B')
+	{
+		putLE32(b, 18, side);
+		putLE32(b, 22, side);
+	}
+	else if (b.size() > 24)
+	{
+		putBE32(b, 16, side);
+		putBE32(b, 20, side);
+	}
+	return b;
+}
+
+struct ShortCase
+{
+	const char *label;
+	Bytes bytes;
+	const char *ext;
+	const char *error; // a part of the refusal; null: the image loads
+};
+
+void PrintTo(const ShortCase &c, std::ostream *os) { *os << c.label; }
+
+class FileShorterThanItsPixels : public testing::TestWithParam<ShortCase>
+{
+};
+
+// What every format's best coding needs for the pixels its header declares: less is refused
+// before the decoder makes the surface (which it clears whole, a gigabyte for 16384 x 16384);
+// the least that can hold them still loads.
+TEST_P(FileShorterThanItsPixels, IsRefusedBeforeDecoding)
+{
+	const ShortCase &c = GetParam();
+	ASSERT_FALSE(c.bytes.empty());
+	rusage before{}, after{};
+	getrusage(RUSAGE_SELF, &before);
+	std::string error;
+	SDL_Surface *surface = loadGameFile(c.bytes, c.ext, error);
+	getrusage(RUSAGE_SELF, &after);
+	EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 256 * 1024) << "kB more at the peak";
+	if (c.error)
+	{
+		EXPECT_EQ(surface, nullptr);
+		EXPECT_NE(error.find(c.error), std::string::npos) << error;
+	}
+	else
+		EXPECT_NE(surface, nullptr) << error;
+	SDL_FreeSurface(surface);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(
+    Formats, FileShorterThanItsPixels,
+    testing::Values(ShortCase{"pngSolid", saved(2048, 2048, true), "png", nullptr},
+                    ShortCase{"png16k", sized(saved(64, 64, true), 16384), "png", "too short for its pixels (780385 bytes at least)"},
+                    ShortCase{"bmp", saved(40, 30, false), "bmp", nullptr},
+                    ShortCase{"bmpCut", cut(saved(40, 30, false), 54 + 120 * 30 - 1), "bmp", "BMP file of 3653 bytes, too short for its pixels (3654 bytes at least)"},
+                    ShortCase{"bmp16k", sized(saved(64, 64, false), 16384), "bmp", "BMP file of 12342 bytes, too short for its pixels (805306422 bytes at least)"},
+                    ShortCase{"bmpRle", bmpRle(4, 2, {4, 5, 0, 0, 4, 6, 0, 1}), "bmp", nullptr},
+                    ShortCase{"bmpRle16k", bmpRle(16384, 16384, {0, 1}), "bmp", "BMP file of 1080 bytes, too short for its pixels (2130998 bytes at least)"},
+                    ShortCase{"pbmText", text("P1\n4 2\n01011010\n"), "pbm", nullptr},
+                    ShortCase{"ppmText", text("P3\n1 1\n255\n1 2 3\n"), "ppm", nullptr},
+                    ShortCase{"ppmText16k", text("P3\n16384 16384\n255\n0 0 0\n"), "ppm", "PNM file of 25 bytes, too short for its pixels (1610612735 bytes at least)"},
+                    ShortCase{"ppm16k", text("P6\n16384 16384\n255\n" + std::string(30, '\0')), "ppm", "PNM file of 49 bytes, too short for its pixels (805306368 bytes at least)"},
+                    ShortCase{"pbm16k", text("P4 # bits\n16384 16384\n" + std::string(30, '\0')), "pbm", "PNM file of 52 bytes, too short for its pixels (33554432 bytes at least)"},
+                    ShortCase{"xv16k", text("P7 332\n#END_OF_COMMENTS\n16384 16384 255\n" + std::string(30, '\0')), "xv", "XV file of 70 bytes, too short for its pixels (268435456 bytes at least)"},
+                    ShortCase{"pcx16k", pcx(16384, 16384, {0xC1, 0}), "pcx", "PCX file of 130 bytes, too short for its pixels (8521890 bytes at least)"},
+                    ShortCase{"ico16k", icon(1, 16384, 16384), "ico", "ICO file of 126 bytes, too short for its pixels (1073741886 bytes at least)"},
+                    ShortCase{"webp16k", webpX(16384, 16384), "webp", "WEBP image of 268435456 pixels (at most 16777216)"}),
+    [](const testing::TestParamInfo<ShortCase> &info) { return std::string(info.param.label); });
+// clang-format on
+
 } // namespace

@@ -20,7 +20,10 @@ cases = {
   'bmp_header_named_tga.tga' => large,
   'tga_jpeg_magic.tga' => large,
   'tga_rle_empty_4k.tga' => broken['tga_rle_empty_4k', too_short],
-  'tga_rle_empty_16k.tga' => broken['tga_rle_empty_16k', too_short]
+  'tga_rle_empty_16k.tga' => broken['tga_rle_empty_16k', too_short],
+  'svg_dash_hang.svg' => broken['svg_dash_hang', 'SVG drawing of 1 shapes'],
+  'jpeg_sof_16384.jpg' => broken['jpeg_sof_16384', 'JPG scan of 2 bytes, too short for its blocks'],
+  'tiff_16384.tif' => broken['tiff_16384', 'TIFF file whose strips or tiles are missing or too short']
 }
 
 cases.each do |file, (from_file, from_memory)|
