@@ -122,28 +122,34 @@ std::string nativePath(const std::string &full)
 	return std::string(source) + "/" + full;
 }
 
-// A path of the search path that names something other than a regular file or a folder (a named
-// pipe, a device), after links. PhysFS would open such a file of a folder source with a plain
+// What a path of the search path is, after links; Missing when it is not there. Other is a named
+// pipe or a device: PhysFS would open such a file of a folder source with a plain
 // open(), which for a pipe waits for ever, so it is refused before PhysFS is asked to open it.
 // Entries of archives are always regular.
-bool isSpecialInSearchPath(const std::string &path)
+FileKind searchPathKindOf(const std::string &path)
 {
 	PHYSFS_Stat st;
 	if (!PHYSFS_stat(path.c_str(), &st))
-		return false;
-	if (st.filetype == PHYSFS_FILETYPE_OTHER)
-		return true;
-	if (st.filetype != PHYSFS_FILETYPE_SYMLINK)
-		return false;
-	const std::string native = nativePath(path);
-	return !native.empty() && fileKindOf(native.c_str()) == FileKind::Other;
+		return FileKind::Missing;
+	switch (st.filetype)
+	{
+	case PHYSFS_FILETYPE_REGULAR: return FileKind::Regular;
+	case PHYSFS_FILETYPE_DIRECTORY: return FileKind::Directory;
+	case PHYSFS_FILETYPE_SYMLINK: {
+		const std::string native = nativePath(path);
+		return native.empty() ? FileKind::Regular : fileKindOf(native.c_str());
+	}
+	default: return FileKind::Other;
+	}
 }
 
 // Opens a file of the search path for reading; a special file is refused with null and the
-// message in `refusal`.
+// message in `refusal`, and so is a folder.
 PHYSFS_File *openSearchPathFile(const std::string &path, std::string &refusal)
 {
-	if (isSpecialInSearchPath(path))
+	// A folder would open on this system and then fail every read, as if it were an empty file.
+	const FileKind kind = searchPathKindOf(path);
+	if (kind == FileKind::Other || kind == FileKind::Directory)
 	{
 		refusal = "Not a regular file: " + path;
 		return nullptr;
@@ -580,12 +586,13 @@ void FileSystem::openStream(SDL_RWops &ops, const char *path, bool freeOnClose)
 bool FileSystem::isSpecialFile(const char *path)
 {
 	const std::string want = gamePath(path);
+	const auto refused = [](FileKind kind) { return kind == FileKind::Other || kind == FileKind::Directory; };
 	if (p->nativeMode)
-		return fileKindOf(nativeCase(want).c_str()) == FileKind::Other;
-	if (isSpecialInSearchPath(want))
+		return refused(fileKindOf(nativeCase(want).c_str()));
+	if (refused(searchPathKindOf(want)))
 		return true;
 	const auto real = p->pathMap.find(foldCase(want));
-	return real != p->pathMap.end() && isSpecialInSearchPath(real->second);
+	return real != p->pathMap.end() && refused(searchPathKindOf(real->second));
 }
 
 bool FileSystem::exists(const char *path)

@@ -76,8 +76,8 @@ public:
 	// the log names it.
 	void openStream(SDL_RWops &ops, const char *path, bool freeOnClose);
 
-	// True when the path names something that is neither a regular file nor a folder (after
-	// links). Such a file is refused by every opener here.
+	// True when the path names something that is there but is not a regular file (after links): a
+	// named pipe, a device or a folder. Such a file is refused by every opener here.
 	bool isSpecialFile(const char *path);
 
 	bool exists(const char *path);

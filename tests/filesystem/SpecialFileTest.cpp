@@ -61,6 +61,21 @@ protected:
 	}
 };
 
+// A folder where a file is expected: it is not there for the openers, and the readers that name
+// the files they refuse name it.
+TEST_P(SpecialFiles, FolderIsNoFile)
+{
+	game.mkdir("Data/Folder.zdat");
+	EXPECT_TRUE(fsys->isSpecialFile("Data/Folder.zdat"));
+	EXPECT_TRUE(fsys->isSpecialFile("Data"));
+	SDL_RWops ops;
+	testing::internal::CaptureStdout();
+	fsys->openStream(ops, "Data/Folder.zdat", false);
+	testing::internal::GetCapturedStdout();
+	EXPECT_EQ(SDL_RWsize(&ops), -1);
+	SDL_RWclose(&ops);
+}
+
 TEST_P(SpecialFiles, EveryOpenerRefusesThemByName)
 {
 	PipeWatchdog watchdog(pipes);

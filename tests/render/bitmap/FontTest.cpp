@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -233,6 +234,26 @@ TEST_F(FontGame, MissingFamilyThenFileNameResolvesToTheFile)
 	EXPECT_FALSE(Font::exists("Plain Sans")) << "a file is not a registered family";
 	EXPECT_FALSE(Font::exists(nullptr));
 	EXPECT_EQ(familyOf(font.ttfFont()), "Liberation Sans");
+}
+
+// A name of the fonts folder that is no font file (a folder, a named pipe) is passed over like a
+// missing one: the text falls back to the default font instead of failing or waiting.
+TEST_F(FontGame, FolderOrPipeNamedLikeAFontFallsBackToTheDefaultFont)
+{
+	addDefaultFontFile(DejaVuBold);
+	fsys::create_directories(root / "game/Fonts/Folder.ttf");
+	ASSERT_EQ(mkfifo((root / "game/Fonts/Pipe.ttf").c_str(), 0600), 0);
+	start(3);
+	for (const char *name : {"Folder.ttf", "Pipe.ttf"})
+	{
+		SCOPED_TRACE(name);
+		std::vector<std::string> names{name};
+		Font font(&names, 16);
+		TTF_Font *face = nullptr;
+		EXPECT_NO_THROW(face = font.ttfFont());
+		ASSERT_NE(face, nullptr);
+		EXPECT_EQ(familyOf(face), "DejaVu Sans");
+	}
 }
 
 TEST_F(FontGame, NoFontsAtAllUsesTheDefaultFontFile)
