@@ -49,8 +49,8 @@ void drawAndMeasure(const uint8_t *data, size_t size)
 		SDL_RWclose(ops);
 	}
 	// Text drawing opens the face from the game's file.
-	std::ofstream(fontPath, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char *>(fontBytes),
-	                                                                  std::streamsize(fontSize));
+	std::ofstream(fontPath, std::ios::binary | std::ios::trunc)
+	    .write(reinterpret_cast<const char *>(fontBytes), std::streamsize(fontSize));
 	engine->state.parts.fontCache = &fonts;
 	try
 	{
