@@ -162,20 +162,22 @@ Dir.mktmpdir do |tmp|
   # -- Sounds: sound_decoder takes the file, sound_effect an extension byte before it ----------
   sounds = {}
   sox = lambda do |name, *args|
-    run('sox', '-q', '-n', *args[0...-1], File.join(tmp, name), 'synth', *args.last.split)
+    run('sox', '-q', '-R', '-n', *args[0...-1], File.join(tmp, name), 'synth', *args.last.split)
     sounds[name] = File.binread(File.join(tmp, name))
   end
   sox.call('blip16.wav', '-r', '8000', '-c', '1', '-b', '16', '0.05 square 880')
   sox.call('chord8.wav', '-r', '8000', '-c', '2', '-b', '8', '0.05 sine 523 sine 659')
   sox.call('tone.flac', '-r', '8000', '-c', '1', '-b', '16', '0.1 sine 440')
   sox.call('tone.aiff', '-r', '8000', '-c', '1', '-b', '16', '0.05 sine 440')
-  run('sox', '-q', '-n', '-r', '8000', '-c', '1', '-b', '16', File.join(tmp, 'tone.wav'), 'synth', '0.2', 'sine', '440')
-  run('oggenc', '-Q', '-q', '0', '-o', File.join(tmp, 'tone.ogg'), File.join(tmp, 'tone.wav'))
+  run('sox', '-q', '-R', '-n', '-r', '8000', '-c', '1', '-b', '16', File.join(tmp, 'tone.wav'), 'synth', '0.2', 'sine', '440')
+  run('oggenc', '-Q', '-q', '0', '--serial', '1', '-o', File.join(tmp, 'tone.ogg'), File.join(tmp, 'tone.wav'))
   sounds['tone.ogg'] = File.binread(File.join(tmp, 'tone.ogg'))
   run('ffmpeg', '-v', 'error', '-y', '-i', File.join(tmp, 'tone.wav'), '-ac', '1', '-b:a', '8k', '-map_metadata', '-1',
       '-fflags', '+bitexact', File.join(tmp, 'tone.mp3'))
   sounds['tone.mp3'] = File.binread(File.join(tmp, 'tone.mp3'))
   sounds['silence_blocks.flac'] = SilentFlac.file(2)
+  # A minute and a half, as a voice line may last.
+  sounds['silence_95s.flac'] = SilentFlac.file(64)
   extension = { '.wav' => 1, '.ogg' => 2, '.mp3' => 3, '.flac' => 4, '.aiff' => 0 }
   sounds.each do |name, bytes|
     seed(out, 'sound_decoder', name, bytes)

@@ -12,6 +12,7 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -34,6 +35,25 @@ fsys::path gameDir;
 std::unique_ptr<FileSystem> files;
 
 std::string effectName(size_t index) { return "Audio/SE/fuzz" + std::to_string(index); }
+
+// A coverage feature for each power of two of the decoded size, in the section libFuzzer reads
+// as extra counters. Decoding more of the same sound runs no new code, so without them the fuzzer
+// would keep no input for decoding more than an earlier one; with them it keeps each input that
+// reaches a new power of two, and so grows short sounds into long ones until one costs what no
+// effect may.
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t sizeClasses[33];
+
+// The decoded size of what the player started last; 0 when it started nothing.
+ALint startedBytes(const EffectPlayer &player)
+{
+	if (player.lastSource() < 0)
+		return 0;
+	ALint buffer = 0, bytes = 0;
+	alGetSourcei(player.sourceName(player.lastSource()), AL_BUFFER, &buffer);
+	if (buffer)
+		alGetBufferi(ALuint(buffer), AL_SIZE, &bytes);
+	return bytes;
+}
 
 void removeGameDir()
 {
@@ -84,6 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		// The file is there; a refusal is a fine answer.
 	}
+	sizeClasses[std::bit_width(static_cast<uint32_t>(startedBytes(player)))] = 1;
 	player.stopAll();
 	return 0;
 }
