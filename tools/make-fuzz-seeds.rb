@@ -142,10 +142,12 @@ module SilentFlac
     end
   end
 
-  def file(frames, block = 65_535)
+  # Without `known`, the stream says its length is unknown (as a stream encoder writes it): it is
+  # then decoded to its last frame, however many frames follow.
+  def file(frames, block = 65_535, known: true)
     # STREAMINFO: block sizes, unknown frame sizes, 44.1 kHz, 2 channels, 16 bits, the samples.
     info = be16(block, block) + "\0".b * 6 +
-           [(44_100 << 44) | (1 << 41) | (15 << 36) | (frames * block)].pack('Q>') + "\0".b * 16
+           [(44_100 << 44) | (1 << 41) | (15 << 36) | (known ? frames * block : 0)].pack('Q>') + "\0".b * 16
     out = 'fLaC'.b + [0x80, 0, 0, 34].pack('C4') + info
     frames.times do |n|
       # The frame number is coded as UTF-8 codes a character.
@@ -176,8 +178,8 @@ Dir.mktmpdir do |tmp|
       '-fflags', '+bitexact', File.join(tmp, 'tone.mp3'))
   sounds['tone.mp3'] = File.binread(File.join(tmp, 'tone.mp3'))
   sounds['silence_blocks.flac'] = SilentFlac.file(2)
-  # A minute and a half, as a voice line may last.
-  sounds['silence_95s.flac'] = SilentFlac.file(64)
+  # A minute and a half, as a voice line may last, of a length the file does not state.
+  sounds['silence_95s.flac'] = SilentFlac.file(64, known: false)
   extension = { '.wav' => 1, '.ogg' => 2, '.mp3' => 3, '.flac' => 4, '.aiff' => 0 }
   sounds.each do |name, bytes|
     seed(out, 'sound_decoder', name, bytes)

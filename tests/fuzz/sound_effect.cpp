@@ -36,12 +36,19 @@ std::unique_ptr<FileSystem> files;
 
 std::string effectName(size_t index) { return "Audio/SE/fuzz" + std::to_string(index); }
 
-// A coverage feature for each power of two of the decoded size, in the section libFuzzer reads
-// as extra counters. Decoding more of the same sound runs no new code, so without them the fuzzer
-// would keep no input for decoding more than an earlier one; with them it keeps each input that
-// reaches a new power of two, and so grows short sounds into long ones until one costs what no
-// effect may.
-__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t sizeClasses[33];
+// A coverage feature for each quarter of a power of two of the decoded size, in the section
+// libFuzzer reads as extra counters. Decoding more of the same sound runs no new code, so without
+// them the fuzzer would keep no input for decoding more than an earlier one; with them it keeps
+// each input that decodes a fifth or so more than any before, and so grows short sounds into long
+// ones until one costs what no effect may.
+__attribute__((used, section("__libfuzzer_extra_counters"))) uint8_t sizeClasses[33 * 4];
+
+void noteDecodedSize(uint32_t bytes)
+{
+	const int width = std::bit_width(bytes);
+	const uint32_t quarter = width > 2 ? (bytes >> (width - 3)) & 3 : 0;
+	sizeClasses[width * 4 + quarter] = 1;
+}
 
 // The decoded size of what the player started last; 0 when it started nothing.
 ALint startedBytes(const EffectPlayer &player)
@@ -104,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 	{
 		// The file is there; a refusal is a fine answer.
 	}
-	sizeClasses[std::bit_width(static_cast<uint32_t>(startedBytes(player)))] = 1;
+	noteDecodedSize(static_cast<uint32_t>(startedBytes(player)));
 	player.stopAll();
 	return 0;
 }
