@@ -182,7 +182,8 @@ Dir.mktmpdir do |tmp|
   sounds['silence_95s.flac'] = SilentFlac.file(64, known: false)
   extension = { '.wav' => 1, '.ogg' => 2, '.mp3' => 3, '.flac' => 4, '.aiff' => 0 }
   sounds.each do |name, bytes|
-    seed(out, 'sound_decoder', name, bytes)
+    # The long one is for growing effects; music is read in pieces and gains nothing from it.
+    seed(out, 'sound_decoder', name, bytes) unless name == 'silence_95s.flac'
     seed(out, 'sound_effect', name, [extension[File.extname(name)]].pack('C') + bytes)
   end
 
