@@ -97,7 +97,7 @@ TEST(Decoder, SeekAndRewind)
 	EXPECT_EQ(0u, sample->decodeAll());
 }
 
-// An Ogg stream behind ID3 tags is refused before the library that reads other formats looks at
+// An Ogg stream behind ID3 tags (right behind or further on) is refused before the library that reads other formats looks at
 // it: its Ogg reader loses memory on every such stream whose headers are damaged (the leak check of
 // the sanitizer build reports it), and reads the others.
 TEST(Decoder, RefusesOggBehindId3Tags)
@@ -119,6 +119,7 @@ TEST(Decoder, RefusesOggBehindId3Tags)
 	    {"whole", tag + ogg},
 	    {"first_page", tag + ogg.substr(0, 58)},
 	    {"two_tags", emptyTag + tag + ogg},
+	    {"bytes_between", tag + std::string("\0\2", 2) + ogg.substr(0, 58)},
 	};
 	for (const auto &c : cases)
 	{

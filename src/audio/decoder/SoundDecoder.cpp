@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -59,28 +61,18 @@ SF_VIRTUAL_IO virtualIo = {vioLength, vioSeek, vioRead, vioWrite, vioTell};
 // Headerless MPEG audio is the one common kind that cannot be told by its content alone.
 bool hintsMpeg(const char *extension) { return extension && strcasecmp(extension, "mp3") == 0; }
 
-// Whether an Ogg stream lies behind the ID3 tags the content starts with. libsndfile skips such
-// tags in front of any content, one after the other, and its Ogg reader loses what it set up for a
-// Vorbis stream whose headers it then refuses; Ogg streams are the Vorbis reader's, and are read
-// from their first byte only.
-bool oggBehindId3Tags(SDL_RWops *stream)
+// Whether content that starts with an ID3 tag holds an Ogg page near its start. libsndfile skips
+// such tags in front of any content, searches on for a page, and its Ogg reader loses what it set
+// up for a Vorbis stream whose headers it then refuses; Ogg streams are the Vorbis reader's, and
+// are read from their first byte only. The search looks as far as libsndfile's guess could reach.
+bool oggBehindId3Tag(SDL_RWops *stream)
 {
-	int64_t at = 0;
-	uint8_t h[10];
-	while (SDL_RWseek(stream, at, RW_SEEK_SET) == at && SDL_RWread(stream, h, 1, sizeof(h)) == sizeof(h) &&
-	       std::memcmp(h, "ID3", 3) == 0)
-	{
-		at += 10 + ((h[6] & 0x7F) << 21 | (h[7] & 0x7F) << 14 | (h[8] & 0x7F) << 7 | (h[9] & 0x7F));
-		// A tag may end in a footer of ten bytes more.
-		for (const int64_t start : {at, at + 10})
-		{
-			char magic[4];
-			if (SDL_RWseek(stream, start, RW_SEEK_SET) == start && SDL_RWread(stream, magic, 1, 4) == 4 &&
-			    std::memcmp(magic, "OggS", 4) == 0)
-				return true;
-		}
-	}
-	return false;
+	std::vector<char> head(65536);
+	if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
+		return false;
+	head.resize(SDL_RWread(stream, head.data(), 1, head.size()));
+	const std::string_view bytes(head.data(), head.size());
+	return bytes.starts_with("ID3") && bytes.find("OggS") != std::string_view::npos;
 }
 
 struct SndfileReader : Reader
@@ -96,7 +88,7 @@ struct SndfileReader : Reader
 
 	bool open(SDL_RWops *stream, const char *extension)
 	{
-		if (oggBehindId3Tags(stream))
+		if (oggBehindId3Tag(stream))
 		{
 			lastError = "an Ogg stream behind an ID3 tag is not read";
 			return false;
