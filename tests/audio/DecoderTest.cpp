@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 
 using namespace audiotest;
@@ -157,6 +158,40 @@ TEST(Decoder, DecodeAllStopsAtItsLimit)
 			EXPECT_EQ(0, std::string(soundDecoderError()).rfind(c.reason, 0)) << soundDecoderError();
 		}
 	}
+}
+
+// An Ogg stream behind ID3 tags (right behind or further on) is refused before the library that reads other formats looks at
+// it: its Ogg reader loses memory on every such stream whose headers are damaged (the leak check of
+// the sanitizer build reports it), and reads the others.
+TEST(Decoder, RefusesOggBehindId3Tags)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("tone.ogg", 0.2, 440));
+	const std::string ogg = readBytes(game.path("tone.ogg"));
+	// A tag of three bytes (its size in 7-bit groups), and an empty one.
+	const std::string tag("ID3\x04\0\0\0\0\0\x03"
+	                      "abc",
+	                      13),
+	    emptyTag("ID3\x03\0\0\0\0\0\0", 10);
+	const struct
+	{
+		const char *label;
+		std::string bytes;
+	} cases[] = {
+	    {"whole", tag + ogg},
+	    {"first_page", tag + ogg.substr(0, 58)},
+	    {"two_tags", emptyTag + tag + ogg},
+	    {"bytes_between", tag + std::string("\0\2", 2) + ogg.substr(0, 58)},
+	};
+	for (const auto &c : cases)
+	{
+		game.dir().write(c.label, c.bytes);
+		EXPECT_FALSE(openFile(game.path(c.label))) << c.label;
+		EXPECT_NE(nullptr, std::strstr(soundDecoderError(), "ID3")) << c.label << ": " << soundDecoderError();
+	}
+	// The stream alone is read.
+	EXPECT_TRUE(openFile(game.path("tone.ogg")));
 }
 
 // The first four bytes choose the source, never the name; every refusal carries its reason.

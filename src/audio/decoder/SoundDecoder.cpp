@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <strings.h>
+#include <vector>
 
 namespace
 {
@@ -59,6 +61,20 @@ SF_VIRTUAL_IO virtualIo = {vioLength, vioSeek, vioRead, vioWrite, vioTell};
 // Headerless MPEG audio is the one common kind that cannot be told by its content alone.
 bool hintsMpeg(const char *extension) { return extension && strcasecmp(extension, "mp3") == 0; }
 
+// Whether content that starts with an ID3 tag holds an Ogg page near its start. libsndfile skips
+// such tags in front of any content, searches on for a page, and its Ogg reader loses what it set
+// up for a Vorbis stream whose headers it then refuses; Ogg streams are the Vorbis reader's, and
+// are read from their first byte only. The search looks as far as libsndfile's guess could reach.
+bool oggBehindId3Tag(SDL_RWops *stream)
+{
+	std::vector<char> head(65536);
+	if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
+		return false;
+	head.resize(SDL_RWread(stream, head.data(), 1, head.size()));
+	const std::string_view bytes(head.data(), head.size());
+	return bytes.starts_with("ID3") && bytes.find("OggS") != std::string_view::npos;
+}
+
 struct SndfileReader : Reader
 {
 	SNDFILE *file = nullptr;
@@ -72,6 +88,11 @@ struct SndfileReader : Reader
 
 	bool open(SDL_RWops *stream, const char *extension)
 	{
+		if (oggBehindId3Tag(stream))
+		{
+			lastError = "an Ogg stream behind an ID3 tag is not read";
+			return false;
+		}
 		SF_INFO info;
 		for (int format : {0, SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III})
 		{
