@@ -10,6 +10,21 @@ export "${fuzzEnv[@]}"
 # An input that takes 2 GB or 10 s is a finding: a forged size was believed.
 fuzzLimits=(-rss_limit_mb=2048 -timeout=10)
 
+# The limits of a target: fuzzLimits, or tighter ones for the targets whose every input must stay
+# small. Drawing one line of text and decoding one sound effect never take one block of more than
+# 300 MB; the process limit leaves room beside that for the target's own start (180 MB with the GL
+# context of the text target), the copy the sound library keeps of a decoded effect and the freed
+# memory the address checker holds back (256 MB). Sound effects get longer inputs: a sound that
+# unpacks to 300 MB fits in 20 KB of FLAC.
+fuzzLimitsOf()
+{
+	case $1 in
+	font_text) printf '%s\n' -rss_limit_mb=1024 -malloc_limit_mb=300 -timeout=10 ;;
+	sound_effect) printf '%s\n' -rss_limit_mb=1024 -malloc_limit_mb=300 -timeout=10 -max_len=65536 ;;
+	*) printf '%s\n' "${fuzzLimits[@]}" ;;
+	esac
+}
+
 # The targets: every tests/fuzz/NAME.cpp is the target fuzz_NAME.
 fuzzTargets()
 {

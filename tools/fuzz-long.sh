@@ -49,7 +49,7 @@ keepFinding()
 	[ -z "$kept" ] || { echo "  $kind: still fails: $kept"; return; }
 	local minimised=$found.min
 	# Shrinking keeps to the same fault: the same top frames of the report.
-	ASAN_OPTIONS=dedup_token_length=3 "$binary" "${fuzzLimits[@]}" -minimize_crash=1 -max_total_time=60 -exact_artifact_path="$minimised" \
+	ASAN_OPTIONS=dedup_token_length=3 "$binary" "${limits[@]}" -minimize_crash=1 -max_total_time=60 -exact_artifact_path="$minimised" \
 		"$found" >"$found.minimise.log" 2>&1 || true
 	[ -s "$minimised" ] || minimised=$found
 	kept=$(storedCopy "$name" "$minimised")
@@ -69,7 +69,7 @@ copyPassingSeeds()
 	rm -rf "$seeds"
 	mkdir -p "$seeds"
 	while read -r f; do
-		if "$binary" "${fuzzLimits[@]}" "$f" >/dev/null 2>&1; then
+		if "$binary" "${limits[@]}" "$f" >/dev/null 2>&1; then
 			cp "$f" "$seeds/$(basename "$(dirname "$f")")-$(basename "$f")"
 		else
 			echo "  still fails: ${f#"$fuzzTop"/}"
@@ -81,12 +81,13 @@ for name in "${targets[@]}"; do
 	work=$fuzzBuild/long/$name
 	binary=$fuzzBuild/tests/fuzz/fuzz_$name
 	echo "== fuzz_$name: $seconds s, $workers workers"
+	mapfile -t limits < <(fuzzLimitsOf "$name")
 	copyPassingSeeds "$binary" "$name" "$work/seeds"
 	rm -rf "$work/found"
 	mkdir -p "$work/corpus" "$work/found"
 	# Fork mode goes on after a finding; only the first folder is written to.
 	"$binary" -fork="$workers" -ignore_crashes=1 -ignore_ooms=1 -ignore_timeouts=1 \
-		-max_total_time="$seconds" "${fuzzLimits[@]}" -artifact_prefix="$work/found/" \
+		-max_total_time="$seconds" "${limits[@]}" -artifact_prefix="$work/found/" \
 		"$work/corpus" "$work/seeds" >"$work/log.txt" 2>&1 || true
 	grep -aE '^#[0-9]+: ' "$work/log.txt" | tail -n 1 || true
 	shopt -s nullglob

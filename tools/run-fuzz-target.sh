@@ -17,6 +17,7 @@ mutations=$3
 work=$4
 shift 4
 seed=1
+mapfile -t limits < <(fuzzLimitsOf "$name")
 
 rm -rf "$work"
 mkdir -p "$work/corpus"
@@ -48,7 +49,7 @@ if ! "${noRandomisation[@]}" true 2>/dev/null; then
 	echo "fuzz_$name: addresses are randomised here (setarch -R is refused), so mutations may differ from run to run"
 	noRandomisation=()
 fi
-"${ownEnvironment[@]}" "${noRandomisation[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -detect_leaks=0 -print_final_stats=1 "${fuzzLimits[@]}" "$@" \
+"${ownEnvironment[@]}" "${noRandomisation[@]}" "$binary" -seed=$seed -runs=$runs -reload=0 -detect_leaks=0 -print_final_stats=1 "${limits[@]}" "$@" \
 	-artifact_prefix="$work/" "${seeds[@]}" "$work/corpus" 2>&1 | tee "$work/log.txt"
 
 # A stored input that libFuzzer did not read would go unchecked without a word.

@@ -31,7 +31,8 @@ fail() {
 
 [ $status -eq 124 ] && fail "no end within ${seconds}s"
 [ $status -ne "$expectStatus" ] && fail "exit status $status, expected $expectStatus"
-case $log in *"ERROR: AddressSanitizer"* | *"runtime error:"* | *"[BUG]"*) fail "sanitizer or interpreter fault" ;; esac
+# A leak report counts too: a game expected to end with status 1 would hide the status it sets.
+case $log in *"ERROR: AddressSanitizer"* | *"ERROR: LeakSanitizer"* | *"runtime error:"* | *"[BUG]"*) fail "sanitizer or interpreter fault" ;; esac
 
 shopt -s nullglob
 for f in reject*.txt; do

@@ -26,7 +26,9 @@ public:
 	// `defaultFontFile` is the file under "Fonts/" of the working directory that any text falls
 	// back to when its font is not found.
 	explicit FontCache(FileSystem &fileSystem, std::string defaultFontFile = "Default.ttf");
-	~FontCache();
+	// Virtual because the class has virtual functions (it is a FontRegistry) and the engine owns its
+	// cache through a unique_ptr<FontCache>.
+	virtual ~FontCache();
 	FontCache(const FontCache &) = delete;
 	FontCache &operator=(const FontCache &) = delete;
 
