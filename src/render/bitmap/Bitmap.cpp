@@ -19,7 +19,9 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -674,8 +676,10 @@ constexpr int64_t MaxWholeLinePixels = int64_t(4) << 20;
 // Lines up to this wide are measured by SDL_ttf itself, exactly as it renders them.
 constexpr int64_t MaxMeasuredWidth = int64_t(1) << 24;
 
-// Walks the line's glyphs once: refuses a glyph whose box is out of proportion with the size
-// (rasterising it would cost gigabytes) and returns the line's extent.
+// Walks the line's glyphs once: refuses a glyph whose box is out of proportion with the size, or
+// that lies or advances that far from its pen (a glyph is rendered on a surface from the pen to
+// the farther of its box and its advance: either way rasterising it would cost gigabytes), and
+// returns the line's extent.
 LineExtent checkedLineExtent(TTF_Font *ttf, const std::string &text, const Font &font)
 {
 	const int limit = FontCache::maxExtent(font.size());
@@ -685,6 +689,14 @@ LineExtent checkedLineExtent(TTF_Font *ttf, const std::string &text, const Font 
 			throw Exception(Exception::SDLError,
 			                "Font \"%s\" at size %d: glyph U+%04X of %d x %d pixels is out of proportion",
 			                font.name().c_str(), font.size(), g.codepoint, w, h);
+		int64_t reach = 0;
+		for (const int v : {g.minX, g.maxX, g.minY, g.maxY, g.advance})
+			reach = std::max(reach, std::abs(int64_t(v)));
+		if (reach > limit)
+			throw Exception(
+			    Exception::SDLError,
+			    "Font \"%s\" at size %d: glyph U+%04X reaching %lld pixels from its pen is out of proportion",
+			    font.name().c_str(), font.size(), g.codepoint, (long long)reach);
 		return true;
 	});
 }

@@ -38,15 +38,27 @@ void checkSize(const std::string &name, int size)
 		                FontCache::MinFaceSize, FontCache::MaxFaceSize);
 }
 
-// The face, or a throw (after closing it) when its line height is out of proportion.
+// The face, or a throw (after closing it) when its line is out of proportion: its height, or how
+// far it reaches above or below the baseline. A line's surface spans its ascent and descent, so a
+// forged descent above the baseline can make a short line height hide a line thousands of pixels
+// high.
 TTF_Font *checkedFace(TTF_Font *face, const std::string &name, int size)
 {
 	const int height = TTF_FontHeight(face);
-	if (height > FontCache::maxExtent(size) || height < 0)
+	const int limit = FontCache::maxExtent(size);
+	if (height > limit || height < 0)
 	{
 		TTF_CloseFont(face);
 		throw Exception(Exception::SDLError, "Font \"%s\" at size %d: line height of %d pixels is out of proportion",
 		                name.c_str(), size, height);
+	}
+	const int ascent = TTF_FontAscent(face), descent = TTF_FontDescent(face);
+	if (ascent > limit || ascent < -limit || descent > limit || descent < -limit)
+	{
+		TTF_CloseFont(face);
+		throw Exception(Exception::SDLError,
+		                "Font \"%s\" at size %d: ascent of %d and descent of %d pixels are out of proportion",
+		                name.c_str(), size, ascent, descent);
 	}
 	return face;
 }

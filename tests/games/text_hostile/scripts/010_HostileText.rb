@@ -72,6 +72,36 @@ file = 'font_upem16_short_line.otf'
   end
 end
 
+# A line height of one pixel over an ascent and descent thousands of pixels above the baseline (a
+# descent above it), and the same face with ordinary line metrics whose glyphs advance thousands
+# of em: the face, or the glyph, is refused by name before anything is rendered.
+file = 'font_far_ascent.ttf'
+[12, 536, 1024].each do |size|
+  refused = /\AFont "#{Regexp.escape(file)}" at size #{size}: ascent of \d+ and descent of \d+ pixels are out of proportion\z/
+  STYLES.each_key do |style|
+    what = "#{file} #{size} #{style}"
+    bitmap = Bitmap.new(320, 48)
+    bitmap.font = styled(file, size, style)
+    [-> { bitmap.draw_text(0, 0, 320, 48, "\xe5bgW") }, -> { bitmap.text_size('AbgW') }].each_with_index do |call, i|
+      e = bounded("#{what} call #{i}") { check_raises(SDLError) { call.call } }
+      check(e.message =~ refused, "#{what} call #{i}: #{e.message.inspect}")
+    end
+  end
+end
+file = 'font_wide_advance.ttf'
+[12, 1024].each do |size|
+  refused = /\AFont "#{Regexp.escape(file)}" at size #{size}: glyph U\+0057 reaching \d+ pixels from its pen is out of proportion\z/
+  STYLES.each_key do |style|
+    what = "#{file} #{size} #{style}"
+    bitmap = Bitmap.new(320, 48)
+    bitmap.font = styled(file, size, style)
+    e = bounded("#{what} draw_text") { check_raises(SDLError) { bitmap.draw_text(0, 0, 320, 48, 'W' * 30) } }
+    check(e.message =~ refused, "#{what}: #{e.message.inspect}")
+    rect = bounded("#{what} text_size") { bitmap.text_size('W' * 30) }
+    check(rect.width > 0 && rect.height > 0, "#{what} text_size: #{rect.width} x #{rect.height}")
+  end
+end
+
 # An ordinary font at the largest size with a long line, squeezed into a small bitmap.
 long = 'W' * 420
 STYLES.each_key do |style|
