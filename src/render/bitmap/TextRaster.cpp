@@ -307,12 +307,40 @@ struct SampledGlyph
 {
 	unsigned codepoint;
 	double left;
-	int first; // the first sample on it
+	int first, end; // the first sample on it and the one past its box
 };
+
+// Each distinct glyph costs a rendering of its own, however small: past this many a squeezed line
+// is sampled once a column, not a few times.
+constexpr size_t MaxSampledGlyphs = 512;
+
+// Keeps the glyphs under the samples `first` + n * `stride`, each from the first such sample.
+void keepEvery(std::vector<SampledGlyph> &glyphs, int first, int stride)
+{
+	std::vector<SampledGlyph> kept;
+	for (SampledGlyph g : glyphs)
+	{
+		g.first += ((first - g.first) % stride + stride) % stride;
+		if (g.first < g.end)
+			kept.push_back(g);
+	}
+	glyphs.swap(kept);
+}
+
+constexpr double PerGlyphWork = 50e3;
+
+size_t distinctGlyphs(const std::vector<SampledGlyph> &glyphs)
+{
+	std::unordered_set<unsigned> distinct;
+	for (const SampledGlyph &g : glyphs)
+		distinct.insert(g.codepoint);
+	return distinct.size();
+}
 
 // What rendering `glyphs` (each distinct one once) costs, in pixels written: the box of each in
 // the line's height, twice with the outline, and SDL_ttf's fake bold widens every row of it step
-// by step, a step for about every 64 points of size.
+// by step, a step for about every 64 points of size. A rendering costs some pixels' worth however
+// small its glyph.
 double renderWork(const TextStyle &style, const std::vector<SampledGlyph> &glyphs, int size, int grow)
 {
 	std::unordered_set<unsigned> seen;
@@ -326,14 +354,16 @@ double renderWork(const TextStyle &style, const std::vector<SampledGlyph> &glyph
 		if (!seen.insert(g.codepoint).second ||
 		    TTF_GlyphMetrics32(style.ttf, g.codepoint, &minX, &maxX, nullptr, nullptr, &advance) != 0)
 			continue;
-		work += (std::max(maxX, advance) - std::min(0, minX) + grow) * height * factor;
+		work += (std::max(maxX, advance) - std::min(0, minX) + grow) * height * factor + PerGlyphWork;
 	}
 	return work;
 }
 
 // Past this many pixels of glyph rendering a sampling renders its glyphs smaller: a few of the
 // largest bold glyphs, or some tens of plain ones, take a fraction of a second.
-constexpr double MaxRenderWork = 60e6;
+// One bold glyph at the largest size stays within it, so a line seen one glyph at a time is drawn
+// as those glyphs are drawn alone.
+constexpr double MaxRenderWork = 64e6;
 constexpr int MinReducedSize = 6;
 
 // The point size at which the glyphs of one sampling are rendered within the work bound.
@@ -345,9 +375,10 @@ int reducedSize(const TextStyle &style, const std::vector<SampledGlyph> &glyphs,
 	if (work <= MaxRenderWork)
 		return style.size;
 	const bool bold = TTF_GetFontStyle(style.ttf) & TTF_STYLE_BOLD;
+	const double fixed = PerGlyphWork * double(distinctGlyphs(glyphs));
 	const auto workAt = [&](int size) {
 		const double r = double(size) / style.size;
-		return work * r * r * (bold ? (1 + size / 64.0) / (1 + style.size / 64.0) : 1);
+		return fixed + (work - fixed) * r * r * (bold ? (1 + size / 64.0) / (1 + style.size / 64.0) : 1);
 	};
 	int size = style.size;
 	while (size > MinReducedSize && workAt(size) > MaxRenderWork)
@@ -407,10 +438,17 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 			return false;
 		const double width = std::max(g.maxX, g.advance) - std::min(0, g.minX) + grow;
 		const int first = int(std::max(0.0, sampleAt(left)));
-		if (first < std::min(double(samples), sampleAt(left + width)))
-			sampled.push_back(SampledGlyph{g.codepoint, left, first});
+		const int end = int(std::min(double(samples), sampleAt(left + width)));
+		if (first < end)
+			sampled.push_back(SampledGlyph{g.codepoint, left, first, end});
 		return true;
 	});
+	int stride = 1;
+	if (perColumn > 1 && sampled.size() > MaxSampledGlyphs && distinctGlyphs(sampled) > MaxSampledGlyphs)
+	{
+		stride = perColumn;
+		keepEvery(sampled, perColumn / 2, stride);
+	}
 
 	// Detail finer than a column is not seen: glyphs too costly to render whole are rendered
 	// smaller and each of their pixels stands for several of the line's.
@@ -426,7 +464,7 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 		if (!glyph || int(firstRow * scale) >= glyph->h)
 			continue;
 		const int end = int(std::min(double(samples), sampleAt(g.left + glyph->w / scale)));
-		for (int k = g.first; k < end; ++k)
+		for (int k = g.first; k < end; k += stride)
 		{
 			const double x = (firstColumn + (k + 0.5) / perColumn) / squeeze - g.left;
 			const int sx = int(std::floor(scale == 1 ? x : x * scale));
