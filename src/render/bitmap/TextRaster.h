@@ -72,6 +72,7 @@ LineExtent layOutLine(TTF_Font *ttf, const std::string &text,
 // span when squeezed), row i the line's row firstRow + i. Only the glyphs under a sample are
 // rendered, one at a time; when those would cost too much to render at the face's size (many
 // distinct large glyphs, bold ones above all) and `style.size` is known, they are rendered at a
-// smaller size and stretched back. Null when the surface cannot be made.
+// smaller size and stretched back, and a squeezed line of hundreds of distinct glyphs is sampled
+// once a column. Null when the surface cannot be made.
 SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double firstColumn, double squeeze,
                         int columns, int firstRow, int rows);
