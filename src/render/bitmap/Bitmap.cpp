@@ -711,7 +711,7 @@ void Bitmap::drawText(const IntRect &rect, const char *text, int align)
 		return;
 
 	Font &font = this->font();
-	TextStyle style{font.ttfFont(), {}, {}, font.pixel(), font.shadow(), font.outline(), p->format};
+	TextStyle style{font.ttfFont(), {}, {}, font.pixel(), font.shadow(), font.outline(), p->format, font.size()};
 	const Color &fontColor = font.color();
 	style.color = SDL_Color{Color::componentByte(fontColor.red()), Color::componentByte(fontColor.green()),
 	                        Color::componentByte(fontColor.blue()), 255};

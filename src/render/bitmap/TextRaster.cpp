@@ -8,6 +8,8 @@
 #include <cstring>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
+#include <vector>
 
 std::string flattenLineBreaks(const char *text)
 {
@@ -282,20 +284,130 @@ private:
 };
 
 // Keeps, for each pixel of column `dx` of `dst` (from its top), the more opaque of it and the pixel
-// of column `sx` of `src` from row `sy` (both ABGR8888). Of the samples of a squeezed column the
+// of column `sx` of `src` from row `sy` (both ABGR8888); `src` holds the line at `scale` of its
+// size, so dst row i samples its row (sy + i) * scale. Of the samples of a squeezed column the
 // strongest wins, so thin strokes squeezed between samples still show; where two glyphs overlap
 // the stronger shows (SDL_ttf adds them up: only those few pixels differ from the whole line).
-void sampleColumn(const SDL_Surface *src, int sx, int sy, SDL_Surface *dst, int dx)
+void sampleColumn(const SDL_Surface *src, int sx, int sy, double scale, SDL_Surface *dst, int dx)
 {
-	const int rows = std::min(dst->h, src->h - sy);
-	for (int i = 0; i < rows; ++i)
+	for (int i = 0; i < dst->h; ++i)
 	{
-		const auto *s = static_cast<const uint8_t *>(src->pixels) + size_t(sy + i) * src->pitch + size_t(sx) * 4;
+		const int row = scale == 1 ? sy + i : int((sy + i) * scale);
+		if (row >= src->h)
+			break;
+		const auto *s = static_cast<const uint8_t *>(src->pixels) + size_t(row) * src->pitch + size_t(sx) * 4;
 		auto *d = static_cast<uint8_t *>(dst->pixels) + size_t(i) * dst->pitch + size_t(dx) * 4;
 		if (s[3] > d[3])
 			memcpy(d, s, 4);
 	}
 }
+
+// A glyph of the line with a sample on it, and where its box starts on the line's surface.
+struct SampledGlyph
+{
+	unsigned codepoint;
+	double left;
+	int first, end; // the first sample on it and the one past its box
+};
+
+// Each distinct glyph costs a rendering of its own, however small: past this many a squeezed line
+// is sampled once a column, not a few times.
+constexpr size_t MaxSampledGlyphs = 512;
+
+// Keeps the glyphs under the samples `first` + n * `stride`, each from the first such sample.
+void keepEvery(std::vector<SampledGlyph> &glyphs, int first, int stride)
+{
+	std::vector<SampledGlyph> kept;
+	for (SampledGlyph g : glyphs)
+	{
+		g.first += ((first - g.first) % stride + stride) % stride;
+		if (g.first < g.end)
+			kept.push_back(g);
+	}
+	glyphs.swap(kept);
+}
+
+constexpr double PerGlyphWork = 50e3;
+
+size_t distinctGlyphs(const std::vector<SampledGlyph> &glyphs)
+{
+	std::unordered_set<unsigned> distinct;
+	for (const SampledGlyph &g : glyphs)
+		distinct.insert(g.codepoint);
+	return distinct.size();
+}
+
+// What rendering `glyphs` (each distinct one once) costs, in pixels written: the box of each in
+// the line's height, twice with the outline, and SDL_ttf's fake bold widens every row of it step
+// by step, a step for about every 64 points of size. A rendering costs some pixels' worth however
+// small its glyph.
+double renderWork(const TextStyle &style, const std::vector<SampledGlyph> &glyphs, int size, int grow)
+{
+	std::unordered_set<unsigned> seen;
+	double work = 0;
+	const double height = TTF_FontHeight(style.ttf) + grow;
+	const double factor =
+	    (style.outline ? 2 : 1) * ((TTF_GetFontStyle(style.ttf) & TTF_STYLE_BOLD) ? 1 + size / 64.0 : 1);
+	for (const SampledGlyph &g : glyphs)
+	{
+		int minX = 0, maxX = 0, advance = 0;
+		if (!seen.insert(g.codepoint).second ||
+		    TTF_GlyphMetrics32(style.ttf, g.codepoint, &minX, &maxX, nullptr, nullptr, &advance) != 0)
+			continue;
+		work += (std::max(maxX, advance) - std::min(0, minX) + grow) * height * factor + PerGlyphWork;
+	}
+	return work;
+}
+
+// Past this many pixels of glyph rendering a sampling renders its glyphs smaller: a few of the
+// largest bold glyphs, or some tens of plain ones, take a fraction of a second.
+// One bold glyph at the largest size stays within it, so a line seen one glyph at a time is drawn
+// as those glyphs are drawn alone.
+constexpr double MaxRenderWork = 64e6;
+constexpr int MinReducedSize = 6;
+
+// The point size at which the glyphs of one sampling are rendered within the work bound.
+int reducedSize(const TextStyle &style, const std::vector<SampledGlyph> &glyphs, int grow)
+{
+	if (style.size <= MinReducedSize)
+		return style.size;
+	const double work = renderWork(style, glyphs, style.size, grow);
+	if (work <= MaxRenderWork)
+		return style.size;
+	const bool bold = TTF_GetFontStyle(style.ttf) & TTF_STYLE_BOLD;
+	const double fixed = PerGlyphWork * double(distinctGlyphs(glyphs));
+	const auto workAt = [&](int size) {
+		const double r = double(size) / style.size;
+		return fixed + (work - fixed) * r * r * (bold ? (1 + size / 64.0) / (1 + style.size / 64.0) : 1);
+	};
+	int size = style.size;
+	while (size > MinReducedSize && workAt(size) > MaxRenderWork)
+		size = std::max(MinReducedSize, int(size * 0.9));
+	return size;
+}
+
+// Sets the face to another point size for a while and back (the face is shared).
+class FaceSizeScope
+{
+public:
+	FaceSizeScope(TTF_Font *ttf, int from, int to) : ttf(to != from ? ttf : nullptr), from(from)
+	{
+		if (this->ttf && TTF_SetFontSize(ttf, to) != 0)
+			this->ttf = nullptr;
+	}
+	~FaceSizeScope()
+	{
+		if (ttf)
+			TTF_SetFontSize(ttf, from);
+	}
+	FaceSizeScope(const FaceSizeScope &) = delete;
+	FaceSizeScope &operator=(const FaceSizeScope &) = delete;
+	bool changed() const { return ttf; }
+
+private:
+	TTF_Font *ttf;
+	int from;
+};
 } // namespace
 
 SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double firstColumn, double squeeze,
@@ -315,9 +427,9 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 	const int samples = columns * perColumn;
 	// The first sample at or right of line position x.
 	const auto sampleAt = [&](double x) { return std::ceil((x * squeeze - firstColumn) * perColumn - 0.5); };
-	GlyphSurfaces glyphs(style);
 	// The line's surface starts at the first glyph's left edge, or at the pen when that is right of it.
 	std::optional<int64_t> lineLeft;
+	std::vector<SampledGlyph> sampled;
 	layOutLine(style.ttf, text, [&](const GlyphPlace &g) {
 		if (!lineLeft)
 			lineLeft = std::min(0, g.minX);
@@ -326,19 +438,39 @@ SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double 
 			return false;
 		const double width = std::max(g.maxX, g.advance) - std::min(0, g.minX) + grow;
 		const int first = int(std::max(0.0, sampleAt(left)));
-		if (first >= std::min(double(samples), sampleAt(left + width)))
-			return true;
-		SDL_Surface *glyph = glyphs.get(g.codepoint);
-		if (!glyph || firstRow >= glyph->h)
-			return true;
-		const int end = int(std::min(double(samples), sampleAt(left + glyph->w)));
-		for (int k = first; k < end; ++k)
-		{
-			const int sx = int(std::floor((firstColumn + (k + 0.5) / perColumn) / squeeze - left));
-			if (sx >= 0 && sx < glyph->w)
-				sampleColumn(glyph, sx, firstRow, out, k / perColumn);
-		}
+		const int end = int(std::min(double(samples), sampleAt(left + width)));
+		if (first < end)
+			sampled.push_back(SampledGlyph{g.codepoint, left, first, end});
 		return true;
 	});
+	int stride = 1;
+	if (perColumn > 1 && sampled.size() > MaxSampledGlyphs && distinctGlyphs(sampled) > MaxSampledGlyphs)
+	{
+		stride = perColumn;
+		keepEvery(sampled, perColumn / 2, stride);
+	}
+
+	// Detail finer than a column is not seen: glyphs too costly to render whole are rendered
+	// smaller and each of their pixels stands for several of the line's.
+	const int fullHeight = TTF_FontHeight(style.ttf);
+	const FaceSizeScope reduced(style.ttf, style.size,
+	                            sampled.empty() ? style.size : reducedSize(style, sampled, grow));
+	// Rendered pixels for each of the line's.
+	const double scale = reduced.changed() && fullHeight > 0 ? double(TTF_FontHeight(style.ttf)) / fullHeight : 1;
+	GlyphSurfaces glyphs(style);
+	for (const SampledGlyph &g : sampled)
+	{
+		SDL_Surface *glyph = glyphs.get(g.codepoint);
+		if (!glyph || int(firstRow * scale) >= glyph->h)
+			continue;
+		const int end = int(std::min(double(samples), sampleAt(g.left + glyph->w / scale)));
+		for (int k = g.first; k < end; k += stride)
+		{
+			const double x = (firstColumn + (k + 0.5) / perColumn) / squeeze - g.left;
+			const int sx = int(std::floor(scale == 1 ? x : x * scale));
+			if (sx >= 0 && sx < glyph->w)
+				sampleColumn(glyph, sx, firstRow, scale, out, k / perColumn);
+		}
+	}
 	return out;
 }

@@ -32,6 +32,7 @@ struct TextStyle
 	SDL_Color outColor;
 	bool pixel, shadow, outline;
 	const SDL_PixelFormat *format;
+	int size = 0; // the face's point size; 0 when it is not to be changed for a while
 };
 
 // The line with its shadow and outline; `plainHeight` gets the height of the text alone. Null
@@ -69,6 +70,9 @@ LineExtent layOutLine(TTF_Font *ttf, const std::string &text,
 // squeezed horizontally by `squeeze` (0 < squeeze <= 1). Column j shows the line at
 // x = (firstColumn + j + 0.5) / squeeze (the most opaque of a few samples across that column's
 // span when squeezed), row i the line's row firstRow + i. Only the glyphs under a sample are
-// rendered, one at a time. Null when the surface cannot be made.
+// rendered, one at a time; when those would cost too much to render at the face's size (many
+// distinct large glyphs, bold ones above all) and `style.size` is known, they are rendered at a
+// smaller size and stretched back, and a squeezed line of hundreds of distinct glyphs is sampled
+// once a column. Null when the surface cannot be made.
 SDL_Surface *sampleLine(const TextStyle &style, const std::string &text, double firstColumn, double squeeze,
                         int columns, int firstRow, int rows);

@@ -165,6 +165,31 @@ STYLES.each_key do |style|
   check(size.width > 100_000 && size.height > 0, "size of invalid bytes: #{size.width} x #{size.height}")
 end
 
+# Lines of many distinct glyphs at large sizes, where bold makes each glyph costly to render: the
+# line still shows, inside its rectangle.
+def kanji(count)
+  (0...count).map { |i| [0x4E00 + i].pack('U') }.join
+end
+gothic = 'VL-Gothic-Regular.ttf'
+[
+  ['latin 1024 bold', nil, 1024, 'bold', 'ABCDEFGHIJKLMNOPQRST', [640, 480], [0, 0, 640, 480]],
+  ['latin 1024 all', nil, 1024, 'all', (0x21..0x7E).map(&:chr).join + (0xC0..0x24F).map { |c| [c].pack('U') }.join,
+   [320, 48], [0, 0, 320, 48]],
+  ['kanji 1024 bold', gothic, 1024, 'bold', kanji(100), [320, 48], [0, 0, 320, 48]],
+  ['kanji 1024 all', gothic, 1024, 'all', kanji(3000), [320, 48], [0, 0, 320, 48]],
+  ['kanji 400 all', gothic, 400, 'all', kanji(3000), [320, 48], [40, 0, 240, 48]],
+  ['kanji 200 all', gothic, 200, 'all', kanji(3000), [320, 48], [0, 0, 320, 48]],
+  ['kanji 1024 plain', gothic, 1024, 'plain', kanji(3000), [320, 48], [0, 0, 320, 48]]
+].each do |what, name, size, style, text, (width, height), (x, y, w, h)|
+  bitmap = Bitmap.new(width, height)
+  bitmap.font = styled(name, size, style)
+  bounded(what) { bitmap.draw_text(x, y, w, h, text) }
+  first, last = ink_columns(bitmap)
+  # Every line is squeezed into its rectangle, so its ink spans most of it.
+  check(first && first >= x && last < x + w && last - first > w * 3 / 4,
+        "#{what}: ink in #{first.inspect}..#{last.inspect}")
+end
+
 # The game goes on: ordinary text draws as before.
 bitmap = Bitmap.new(120, 32)
 bitmap.draw_text(0, 0, 120, 32, 'Hello')
