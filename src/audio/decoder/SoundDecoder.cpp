@@ -143,6 +143,13 @@ struct SndfileReader : Reader
 // refused instead.
 constexpr int MostId3Tags = 16;
 
+bool hasFooterAt(SDL_RWops *stream, int64_t at)
+{
+	char footer[3];
+	return SDL_RWseek(stream, at, RW_SEEK_SET) >= 0 &&
+	       SDL_RWread(stream, footer, 1, sizeof(footer)) == sizeof(footer) && std::memcmp(footer, "3DI", 3) == 0;
+}
+
 // Where the audio data begins after the ID3v2 tags at the start of `stream`: 0 when there are none,
 // -1 when there are more than MostId3Tags. A tag whose size runs past the end of the stream ends
 // the search: nothing follows it.
@@ -162,7 +169,9 @@ int64_t pastId3Tags(SDL_RWops *stream)
 		int64_t length = 10;
 		for (int i = 6; i < 10; ++i)
 			length += static_cast<int64_t>(header[i] & 0x7f) << (7 * (9 - i));
-		if (header[5] & 0x10)
+		// The footer is skipped where it is: libsndfile leaves out the one the flag announces and
+		// reads what follows the tag's frames, so data right there must be seen here too.
+		if ((header[5] & 0x10) && hasFooterAt(stream, at + length))
 			length += 10;
 		if (size >= 0 && at + length > size)
 			return at;
