@@ -374,6 +374,8 @@ TEST(Decoder, OggBehindId3Tags)
 	    {"two tags", id3Tag(0) + id3Tag(64, true) + ogg, "plain.ogg", nullptr},
 	    // The flag for a footer that is not there.
 	    {"no footer", id3Tag(20, true).substr(0, 30) + ogg, "plain.ogg", nullptr},
+	    // Ogg data a little after a tag of no frames: libsndfile finds it there.
+	    {"empty tag", id3Tag(0) + "\x99\x01" + ogg, "plain.ogg", nullptr},
 	    {"wav", id3Tag(40) + readBytes(game.path("plain.wav")), "plain.wav", nullptr, false},
 	    {"damaged", damaged, nullptr, "Vorbisfile: Cannot read ogg file"},
 	    {"17 tags", manyTags + ogg, nullptr, "the sound starts with more than 16 ID3 tags"},

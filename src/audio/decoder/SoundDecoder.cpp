@@ -179,6 +179,22 @@ int64_t pastId3Tags(SDL_RWops *stream)
 	}
 }
 
+// Where Ogg data begins when the audio data (after any tags) at `audio` is Ogg, else -1. Right
+// there when there are no tags. Behind tags, libsndfile does not always read on where a tag says it
+// ends (it reads its first bytes whole before it skips a tag shorter than they are, and may count
+// a footer that is not there), so Ogg data a few bytes further on counts too.
+int64_t oggStart(SDL_RWops *stream, int64_t audio)
+{
+	constexpr size_t Slack = 16;
+	char bytes[Slack + 4];
+	const size_t got =
+	    SDL_RWseek(stream, audio, RW_SEEK_SET) < 0 ? 0 : SDL_RWread(stream, bytes, 1, audio > 0 ? sizeof(bytes) : 4);
+	for (size_t i = 0; i + 4 <= got; ++i)
+		if (std::memcmp(bytes + i, "OggS", 4) == 0)
+			return audio + static_cast<int64_t>(i);
+	return -1;
+}
+
 // The part of a stream from `start` on, as a stream of its own that begins there. Closing it
 // leaves the whole stream open.
 struct StreamTail
@@ -328,9 +344,7 @@ std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *ex
 	// Ogg data goes to the Vorbis reader after any tags too: libsndfile would skip the tags and read
 	// it with its own Ogg reader.
 	const int64_t audio = pastId3Tags(stream);
-	char magic[4] = {0, 0, 0, 0};
-	if (audio >= 0 && SDL_RWseek(stream, audio, RW_SEEK_SET) >= 0)
-		SDL_RWread(stream, magic, 1, sizeof(magic));
+	const int64_t ogg = audio < 0 ? -1 : oggStart(stream, audio);
 	std::unique_ptr<Reader> reader;
 	bool opened;
 	if (audio < 0)
@@ -338,9 +352,9 @@ std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *ex
 		lastError = "the sound starts with more than " + std::to_string(MostId3Tags) + " ID3 tags";
 		opened = false;
 	}
-	else if (std::memcmp(magic, "OggS", 4) == 0)
+	else if (ogg >= 0)
 	{
-		auto vorbis = std::make_unique<VorbisReader>(stream, audio);
+		auto vorbis = std::make_unique<VorbisReader>(stream, ogg);
 		opened = vorbis->open();
 		reader = std::move(vorbis);
 	}
