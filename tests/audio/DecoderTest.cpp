@@ -356,3 +356,90 @@ TEST(Decoder, DecodeAllOfManyChannelsStaysSmall)
 	EXPECT_EQ(80u * 2000, sample->decodeAll());
 	EXPECT_LT(peakMemoryKb() - before, 32 * 1024);
 }
+
+namespace
+{
+// An ID3v2.4 tag of `body` bytes of padding, with the footer that repeats its header when asked.
+std::string id3Tag(uint32_t body, bool footer = false)
+{
+	std::string header = "ID3\x04";
+	header += '\0';
+	header += static_cast<char>(footer ? 0x10 : 0);
+	for (int shift = 21; shift >= 0; shift -= 7)
+		header += static_cast<char>((body >> shift) & 0x7f);
+	std::string tag = header + std::string(body, '\0');
+	if (footer)
+		tag += "3DI" + header.substr(3);
+	return tag;
+}
+} // namespace
+
+// Tag editors put ID3 tags in front of Ogg files too: what follows the tags is read by the Vorbis
+// reader, sample for sample as the file without them, and damaged Ogg data behind tags is refused
+// by it as well (the sanitizer build catches what a failed open through another reader loses).
+TEST(Decoder, OggBehindId3Tags)
+{
+	REQUIRE_TOOLS("sox", "oggenc");
+	GameFolder game;
+	ASSERT_TRUE(game.ogg("plain.ogg", 0.3, 440));
+	ASSERT_TRUE(game.tone("plain.wav", 0.3, 440, "-r 22050 -c 1 -b 16"));
+	const std::string ogg = readBytes(game.path("plain.ogg"));
+	const char *source = getenv("ZEPH_SOURCE_DIR");
+	ASSERT_TRUE(source);
+	const std::string damaged =
+	    readBytes(std::string(source) + "/tests/games/audio_hostile/Audio/SE/id3_open_fails.ogg");
+	ASSERT_EQ("ID3", damaged.substr(0, 3));
+	std::string manyTags;
+	for (int i = 0; i < 17; ++i)
+		manyTags += id3Tag(4);
+
+	struct Case
+	{
+		const char *label;
+		std::string bytes;
+		const char *plain; // the file it decodes like, or null when refused
+		const char *errorStart;
+		// Whole: every frame of the plain file; else a start of them (libsndfile counts a tag in
+		// front of a WAV file into the length of its data and leaves as many bytes out at the end).
+		bool whole = true;
+	} cases[] = {
+	    {"tag", id3Tag(300) + ogg, "plain.ogg", nullptr},
+	    {"footer", id3Tag(20, true) + ogg, "plain.ogg", nullptr},
+	    {"two tags", id3Tag(0) + id3Tag(64, true) + ogg, "plain.ogg", nullptr},
+	    // The flag for a footer that is not there.
+	    {"no footer", id3Tag(20, true).substr(0, 30) + ogg, "plain.ogg", nullptr},
+	    // Ogg data a little after a tag of no frames: libsndfile finds it there.
+	    {"empty tag", id3Tag(0) + "\x99\x01" + ogg, "plain.ogg", nullptr},
+	    {"wav", id3Tag(40) + readBytes(game.path("plain.wav")), "plain.wav", nullptr, false},
+	    {"damaged", damaged, nullptr, "Vorbisfile: Cannot read ogg file"},
+	    {"17 tags", manyTags + ogg, nullptr, "the sound starts with more than 16 ID3 tags"},
+	};
+	for (const Case &c : cases)
+	{
+		SCOPED_TRACE(c.label);
+		game.dir().write("tagged", c.bytes);
+		auto sample = openFile(game.path("tagged"), "ogg");
+		if (!c.plain)
+		{
+			EXPECT_FALSE(sample);
+			EXPECT_EQ(0, std::string(soundDecoderError()).rfind(c.errorStart, 0)) << soundDecoderError();
+			continue;
+		}
+		ASSERT_TRUE(sample) << soundDecoderError();
+		auto plain = openFile(game.path(c.plain));
+		ASSERT_TRUE(plain) << soundDecoderError();
+		const uint32_t bytes = sample->decodeAll();
+		const uint32_t plainBytes = plain->decodeAll();
+		if (c.whole)
+		{
+			EXPECT_EQ(plain->frames(), sample->frames());
+			ASSERT_EQ(plainBytes, bytes);
+		}
+		ASSERT_LE(bytes, plainBytes);
+		ASSERT_GT(bytes, plainBytes / 2);
+		EXPECT_EQ(0, std::memcmp(plain->data(), sample->data(), bytes));
+		// Seeking counts from the start of the sound, not of the file.
+		ASSERT_TRUE(sample->rewind());
+		EXPECT_EQ(bytes, sample->decodeAll());
+	}
+}

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -110,6 +111,13 @@ struct SndfileReader : Reader
 			lastError = sf_strerror(nullptr);
 			return false;
 		}
+		// Ogg data is the Vorbis reader's alone (see VorbisReader); should libsndfile have found
+		// some behind a header the check before it does not know, it is refused, not read.
+		if ((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG)
+		{
+			lastError = "the sound holds Ogg data behind a header that is not skipped";
+			return false;
+		}
 		channels = info.channels;
 		rate = info.samplerate;
 		// A stream of unknown length says so with the largest count.
@@ -149,6 +157,116 @@ struct SndfileReader : Reader
 	}
 };
 
+// -- ID3v2 tags in front of the audio data ---------------------------------------------------------
+
+// Tag editors put ID3v2 tags in front of files of any format, Ogg files among them. libsndfile skips
+// them and reads whatever follows, its own Ogg reader included; a file with more tags than this is
+// refused instead.
+constexpr int MostId3Tags = 16;
+
+bool hasFooterAt(SDL_RWops *stream, int64_t at)
+{
+	char footer[3];
+	return SDL_RWseek(stream, at, RW_SEEK_SET) >= 0 &&
+	       SDL_RWread(stream, footer, 1, sizeof(footer)) == sizeof(footer) && std::memcmp(footer, "3DI", 3) == 0;
+}
+
+// Where the audio data begins after the ID3v2 tags at the start of `stream`: 0 when there are none,
+// -1 when there are more than MostId3Tags. A tag whose size runs past the end of the stream ends
+// the search: nothing follows it.
+int64_t pastId3Tags(SDL_RWops *stream)
+{
+	const Sint64 size = SDL_RWsize(stream);
+	int64_t at = 0;
+	for (int tags = 0;; ++tags)
+	{
+		uint8_t header[10];
+		if (SDL_RWseek(stream, at, RW_SEEK_SET) < 0 ||
+		    SDL_RWread(stream, header, 1, sizeof(header)) != sizeof(header) || std::memcmp(header, "ID3", 3) != 0)
+			return at;
+		if (tags == MostId3Tags)
+			return -1;
+		// The size is syncsafe, seven bits a byte, and leaves out the header and the footer.
+		int64_t length = 10;
+		for (int i = 6; i < 10; ++i)
+			length += static_cast<int64_t>(header[i] & 0x7f) << (7 * (9 - i));
+		// The footer is skipped where it is: libsndfile leaves out the one the flag announces and
+		// reads what follows the tag's frames, so data right there must be seen here too.
+		if ((header[5] & 0x10) && hasFooterAt(stream, at + length))
+			length += 10;
+		if (size >= 0 && at + length > size)
+			return at;
+		at += length;
+	}
+}
+
+// Where Ogg data begins when the audio data (after any tags) at `audio` is Ogg, else -1. Right
+// there when there are no tags. Behind tags, libsndfile does not always read on where a tag says it
+// ends (it reads its first bytes whole before it skips a tag shorter than they are, and may count
+// a footer that is not there), so Ogg data a few bytes further on counts too.
+int64_t oggStart(SDL_RWops *stream, int64_t audio)
+{
+	constexpr size_t Slack = 16;
+	char bytes[Slack + 4];
+	const size_t got =
+	    SDL_RWseek(stream, audio, RW_SEEK_SET) < 0 ? 0 : SDL_RWread(stream, bytes, 1, audio > 0 ? sizeof(bytes) : 4);
+	for (size_t i = 0; i + 4 <= got; ++i)
+		if (std::memcmp(bytes + i, "OggS", 4) == 0)
+			return audio + static_cast<int64_t>(i);
+	return -1;
+}
+
+// The part of a stream from `start` on, as a stream of its own that begins there. Closing it
+// leaves the whole stream open.
+struct StreamTail
+{
+	SDL_RWops ops{};
+	SDL_RWops *whole = nullptr;
+	int64_t start = 0;
+
+	StreamTail(SDL_RWops *whole, int64_t start) : whole(whole), start(start)
+	{
+		ops.type = SDL_RWOPS_UNKNOWN;
+		ops.hidden.unknown.data1 = this;
+		ops.size = size;
+		ops.seek = seek;
+		ops.read = read;
+		ops.write = write;
+		ops.close = close;
+	}
+
+	static StreamTail &of(SDL_RWops *ops) { return *static_cast<StreamTail *>(ops->hidden.unknown.data1); }
+
+	static Sint64 size(SDL_RWops *ops)
+	{
+		const StreamTail &t = of(ops);
+		const Sint64 whole = SDL_RWsize(t.whole);
+		return whole < t.start ? -1 : whole - t.start;
+	}
+
+	static Sint64 seek(SDL_RWops *ops, Sint64 offset, int whence)
+	{
+		const StreamTail &t = of(ops);
+		Sint64 base = t.start;
+		if (whence == RW_SEEK_CUR)
+			base = SDL_RWtell(t.whole);
+		else if (whence == RW_SEEK_END)
+			base = SDL_RWsize(t.whole);
+		if (base < 0 || (offset > 0 && base > INT64_MAX - offset) || base + offset < t.start)
+			return SDL_SetError("seek outside the stream");
+		const Sint64 at = SDL_RWseek(t.whole, base + offset, RW_SEEK_SET);
+		return at < 0 ? at : at - t.start;
+	}
+
+	static size_t read(SDL_RWops *ops, void *ptr, size_t size, size_t count)
+	{
+		return SDL_RWread(of(ops).whole, ptr, size, count);
+	}
+
+	static size_t write(SDL_RWops *, const void *, size_t, size_t) { return 0; }
+	static int close(SDL_RWops *) { return 0; }
+};
+
 // -- Ogg Vorbis: libvorbisfile --------------------------------------------------------------------
 
 constexpr int bigEndianOutput = SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0;
@@ -159,6 +277,10 @@ struct VorbisReader : Reader
 {
 	OggVorbis_File file{};
 	bool opened = false;
+	StreamTail tail;
+
+	// The Ogg data begins at `start` (after tags) of `stream`.
+	VorbisReader(SDL_RWops *stream, int64_t start) : tail(stream, start) {}
 
 	~VorbisReader() override
 	{
@@ -166,9 +288,9 @@ struct VorbisReader : Reader
 			ov_clear(&file);
 	}
 
-	bool open(SDL_RWops *stream)
+	bool open()
 	{
-		if (openOggVorbis(stream, &file) != 0)
+		if (tail.seek(&tail.ops, 0, RW_SEEK_SET) < 0 || openOggVorbis(&tail.ops, &file) != 0)
 		{
 			lastError = "Vorbisfile: Cannot read ogg file";
 			return false;
@@ -240,14 +362,21 @@ std::unique_ptr<SoundSample> SoundSample::open(SDL_RWops *stream, const char *ex
 		lastError = "no stream to read";
 		return nullptr;
 	}
-	char magic[4] = {0, 0, 0, 0};
-	SDL_RWread(stream, magic, 1, sizeof(magic));
+	// Ogg data goes to the Vorbis reader after any tags too: libsndfile would skip the tags and read
+	// it with its own Ogg reader.
+	const int64_t audio = pastId3Tags(stream);
+	const int64_t ogg = audio < 0 ? -1 : oggStart(stream, audio);
 	std::unique_ptr<Reader> reader;
 	bool opened;
-	if (std::memcmp(magic, "OggS", 4) == 0)
+	if (audio < 0)
 	{
-		auto vorbis = std::make_unique<VorbisReader>();
-		opened = vorbis->open(stream);
+		lastError = "the sound starts with more than " + std::to_string(MostId3Tags) + " ID3 tags";
+		opened = false;
+	}
+	else if (ogg >= 0)
+	{
+		auto vorbis = std::make_unique<VorbisReader>(stream, ogg);
+		opened = vorbis->open();
 		reader = std::move(vorbis);
 	}
 	else

@@ -6,6 +6,13 @@ BAD = 'Audio/SE/open_fails'
 GOOD = 'Audio/BGM/theme'
 
 50.times { check_equal(nil, Audio.se_play(BAD)) }
+# The same damaged data behind an ID3 tag, as an effect and as music.
+TAGGED_BAD = 'Audio/SE/id3_open_fails'
+20.times do
+  check_equal(nil, Audio.se_play(TAGGED_BAD))
+  check_equal(nil, Audio.bgm_play(TAGGED_BAD))
+  check_equal(nil, Audio.bgm_play(GOOD))
+end
 # A music channel refuses a file it was refused before without opening it again, so each
 # channel gets the damaged file after a good one every time.
 50.times do
