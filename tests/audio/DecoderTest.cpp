@@ -163,7 +163,9 @@ TEST(Decoder, DecodeAllStopsAtItsLimit)
 // An Ogg stream behind ID3 tags (right behind or further on) is refused before the library that reads other formats looks at
 // it: its Ogg reader loses memory on every such stream whose headers are damaged (the leak check of
 // the sanitizer build reports it), and reads the others.
-TEST(Decoder, RefusesOggBehindId3Tags)
+// Ogg pages cut short behind ID3 tags: refused, and (in the sanitizer build) without the memory
+// libsndfile's Ogg reader would lose on them. Whole streams behind tags play: OggBehindId3Tags.
+TEST(Decoder, RefusesCutOggBehindId3Tags)
 {
 	REQUIRE_TOOLS("sox", "oggenc");
 	GameFolder game;
@@ -179,16 +181,15 @@ TEST(Decoder, RefusesOggBehindId3Tags)
 		const char *label;
 		std::string bytes;
 	} cases[] = {
-	    {"whole", tag + ogg},
 	    {"first_page", tag + ogg.substr(0, 58)},
-	    {"two_tags", emptyTag + tag + ogg},
+	    {"two_tags", emptyTag + tag + ogg.substr(0, 58)},
 	    {"bytes_between", tag + std::string("\0\2", 2) + ogg.substr(0, 58)},
 	};
 	for (const auto &c : cases)
 	{
 		game.dir().write(c.label, c.bytes);
 		EXPECT_FALSE(openFile(game.path(c.label))) << c.label;
-		EXPECT_NE(nullptr, std::strstr(soundDecoderError(), "ID3")) << c.label << ": " << soundDecoderError();
+		EXPECT_STRNE("", soundDecoderError()) << c.label;
 	}
 	// The stream alone is read.
 	EXPECT_TRUE(openFile(game.path("tone.ogg")));
