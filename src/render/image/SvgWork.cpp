@@ -605,6 +605,7 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			continue;
 		}
 		Inherited in = stack.back();
+		work.svgElements += e.name == "svg";
 		if (e.name == "svg" && !sized)
 		{
 			// The canvas: its height as given, else the view box's; the view box scales to it.
@@ -642,6 +643,8 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 std::optional<std::string> svgWorkRefusal(std::string_view text, int maxSize)
 {
 	const SvgWork work = estimateSvgWork(text, maxSize);
+	if (work.svgElements > 1)
+		return "SVG drawing of " + std::to_string(work.svgElements) + " <svg> elements: only one is drawn";
 	if (work.units() <= SvgWorkLimit)
 		return std::nullopt;
 	char message[200];

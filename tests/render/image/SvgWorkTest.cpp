@@ -129,6 +129,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.label); });
 // clang-format on
 
+// An inner <svg> element hands the rasteriser attributes the reckoning would not see (here a
+// dash pattern over a line of 9,000,000 pixels).
+TEST(SvgWork, DrawingOfSeveralSvgElementsIsRefused)
+{
+	const Loaded l = load("<svg><svg width=\"9\" stroke-dasharray=\"1 0\" height=\"9\"><path d=\"M0 0H9e6\" "
+	                      "stroke=\"red\"/></svg></svg>");
+	EXPECT_EQ(l.surface, nullptr);
+	SDL_FreeSurface(l.surface);
+	EXPECT_EQ(l.error, "SVG drawing of 2 <svg> elements: only one is drawn");
+	EXPECT_LT(l.seconds, 1.0);
+}
+
 class OrdinarySvg : public testing::TestWithParam<Drawing>
 {
 };
