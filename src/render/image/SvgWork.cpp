@@ -402,26 +402,60 @@ void addShape(SvgWork &work, const Outline &o, const Inherited &in, double rows)
 	work.edgeRows += edgeRows;
 }
 
-// The period of a dash pattern in pixels (a pattern of an odd count repeats twice); 0 for none.
-double dashPeriod(Text t)
+// What 100% of a dash is. Of a view box, at least its smaller side; without one, the rasteriser
+// may take a percentage as nothing or as of the canvas.
+struct DashPercent
 {
-	double total = 0, v;
+	double least = 1e-6;
+	bool mayBeNothing = true;
+};
+
+// One item of a dash pattern: its leading number, whatever follows, as a percentage or not. The
+// other units are at least a user unit.
+void dashItem(Text item, double &plain, double &percent)
+{
+	double v = 0;
+	if (!nextNumber(item, v))
+		return;
+	if (!item.empty() && item.front() == '%')
+		percent += std::fabs(v) / 100;
+	else
+		plain += std::fabs(v);
+}
+
+// The period of a dash pattern in user units (a pattern of an odd count repeats twice); 0 for none.
+// The rasteriser cuts the list at white space and commas, keeps the first eight items, and reads
+// an item as one number whatever follows it ("1H9e6" is one dash of 1); of an item longer than
+// its reader's 63 characters, the shorter of both readings counts.
+double dashPeriod(Text t, DashPercent base)
+{
+	constexpr int MostDashes = 8;
+	constexpr size_t LongestItem = 63;
+	double plain = 0, percent = 0;
 	int count = 0;
 	while (!t.empty() && (isSpace(t.front())))
 		t.remove_prefix(1);
 	if (t.substr(0, 4) == "none")
 		return 0;
-	for (; nextNumber(t, v); ++count)
+	for (; count < MostDashes; ++count)
 	{
-		// A unit after the number: a percentage as of one pixel (the rasteriser takes it of the
-		// canvas), every other unit as one pixel (all are at least that).
-		if (!t.empty() && t.front() == '%')
-			v /= 100;
-		total += std::fabs(v);
-		while (!t.empty() && !isSpace(t.front()) && !isdigit(uint8_t(t.front())) && t.front() != '.' &&
-		       t.front() != '-' && t.front() != '+')
+		while (!t.empty() && isSpace(t.front()))
 			t.remove_prefix(1);
+		size_t end = 0;
+		while (end < t.size() && !isSpace(t[end]))
+			++end;
+		if (end == 0)
+			break;
+		const Text item = t.substr(0, end);
+		t.remove_prefix(end);
+		double whole[2] = {}, cut[2] = {};
+		dashItem(item, whole[0], whole[1]);
+		dashItem(item.substr(0, LongestItem), cut[0], cut[1]);
+		plain += std::min(whole[0], cut[0]);
+		percent += std::min(whole[1], cut[1]);
 	}
+	// Percentages taken as nothing leave the shortest period, unless that is no dashes at all.
+	const double total = base.mayBeNothing && plain > 0 ? plain : plain + percent * base.least;
 	return count % 2 ? 2 * total : total;
 }
 
@@ -481,8 +515,9 @@ bool nextTag(Text &t, Element &e)
 }
 
 // What a style sheet could give every shape: its dashes, widths and rounded ends, wherever they
-// are written in the text (the reckoning does not match selectors).
-Inherited styleSheet(Text text)
+// are written in the text (the reckoning does not match selectors). A percentage in a dash pattern
+// is of `dashPercent`.
+Inherited styleSheet(Text text, DashPercent dashPercent)
 {
 	Inherited sheet;
 	sheet.stroked = true;
@@ -500,7 +535,7 @@ Inherited styleSheet(Text text)
 		rest = rest.substr(0, std::min(rest.find_first_of(";}\"'<"), rest.size()));
 		if (key == "stroke-dasharray")
 		{
-			const double period = dashPeriod(rest);
+			const double period = dashPeriod(rest, dashPercent);
 			if (period > 0 && (sheet.dashLength == 0 || period < sheet.dashLength))
 				sheet.dashLength = period;
 		}
@@ -513,7 +548,7 @@ Inherited styleSheet(Text text)
 }
 
 // A shape's own attributes over what it inherits, each at its costliest reading.
-void applyAttributes(const Element &e, double canvas, Inherited &in)
+void applyAttributes(const Element &e, double canvas, DashPercent dashPercent, Inherited &in)
 {
 	for (const Text t : e.values("transform"))
 		in.stretch *= stretch(t);
@@ -533,7 +568,8 @@ void applyAttributes(const Element &e, double canvas, Inherited &in)
 	{
 		in.dashLength = 0;
 		for (const Text d : dashes)
-			if (const double period = dashPeriod(d); period > 0 && (in.dashLength == 0 || period < in.dashLength))
+			if (const double period = dashPeriod(d, dashPercent);
+			    period > 0 && (in.dashLength == 0 || period < in.dashLength))
 				in.dashLength = period;
 	}
 }
@@ -555,9 +591,10 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 	// Groups hand their attributes down; nothing else does, and only a group's end tag ends them.
 	std::vector<Inherited> stack{Inherited{}};
 	double rows = maxSize, canvas = maxSize;
+	DashPercent dashPercent;
 	bool sized = false;
 	const bool sheet = text.find("<style") != Text::npos;
-	const Inherited fromSheet = sheet ? styleSheet(text) : Inherited{};
+	Inherited fromSheet = sheet ? styleSheet(text, dashPercent) : Inherited{};
 	Element e;
 	for (Text rest = text; nextTag(rest, e);)
 	{
@@ -568,6 +605,7 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			continue;
 		}
 		Inherited in = stack.back();
+		work.svgElements += e.name == "svg";
 		if (e.name == "svg" && !sized)
 		{
 			// The canvas: its height as given, else the view box's; the view box scales to it.
@@ -583,11 +621,14 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 			    !width || width->find('%') != Text::npos ? (hasBox ? v[2] : maxSize) : length(*width, maxSize, maxSize);
 			rows = std::clamp(std::ceil(h), 1.0, double(maxSize));
 			canvas = std::max(rows, std::clamp(std::ceil(w), 1.0, double(maxSize)));
-			applyAttributes(e, canvas, stack.back());
+			dashPercent = {hasBox ? std::min(v[2], v[3]) : std::min(w, h), !hasBox};
+			if (sheet)
+				fromSheet = styleSheet(text, dashPercent);
+			applyAttributes(e, canvas, dashPercent, stack.back());
 			stack.back().stretch *= hasBox ? std::max(w / v[2], h / v[3]) : 1;
 			continue;
 		}
-		applyAttributes(e, canvas, in);
+		applyAttributes(e, canvas, dashPercent, in);
 		if (sheet)
 			withSheet(in, fromSheet);
 		Outline outline;
@@ -602,6 +643,8 @@ SvgWork estimateSvgWork(std::string_view text, int maxSize)
 std::optional<std::string> svgWorkRefusal(std::string_view text, int maxSize)
 {
 	const SvgWork work = estimateSvgWork(text, maxSize);
+	if (work.svgElements > 1)
+		return "SVG drawing of " + std::to_string(work.svgElements) + " <svg> elements: only one is drawn";
 	if (work.units() <= SvgWorkLimit)
 		return std::nullopt;
 	char message[200];

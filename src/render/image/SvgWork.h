@@ -14,6 +14,9 @@
 struct SvgWork
 {
 	int64_t shapes = 0;
+	// <svg> elements: the rasteriser lets an inner one set the attributes of the whole drawing,
+	// which the reckoning does not follow, so a drawing of more than one is refused.
+	int64_t svgElements = 0;
 	double rows = 0;     // canvas rows passed, all shapes together
 	double edges = 0;    // edges made, dashes included
 	double edgeRows = 0; // rows that the edges cross

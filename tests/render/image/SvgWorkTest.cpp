@@ -115,6 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawing{"strayEndTag", svg(9, "<g stroke=\"red\" stroke-dasharray=\".1\"></x><path d=\"M0 0H9e6\"/></g>")},
                     Drawing{"styleTwice", svg(9, "<path d=\"M0 0H9e6\" style=\"stroke:red;stroke-dasharray:10;stroke-dasharray:.1\"/>")},
                     Drawing{"styleSheet", svg(9, "<style>.a { stroke: red; stroke-dasharray: .1 }</style><path class=\"a\" d=\"M0 0H9e6\"/>")},
+                    Drawing{"dashItemTail", "<svg width=\"9\"height=\"9\"stroke-dasharray=\"1H9e6><path d=\"M0 0H9e6\"stroke=\">"},
+                    Drawing{"dashUnknownUnit", svg(9, "<path d=\"M0 0H9e6\" stroke=\"red\" stroke-dasharray=\"1x9e6\"/>")},
+                    Drawing{"dashPastEighth", svg(9, "<path d=\"M0 0H9e6\" stroke=\"red\" stroke-dasharray=\"1 1 1 1 1 1 1 1 9e9\"/>")},
+                    Drawing{"dashLongItem", svg(9, "<path d=\"M0 0H9e6\" stroke=\"red\" stroke-dasharray=\"1." + std::string(70, '0') + "1e9\"/>")},
+                    Drawing{"dashPercentOfBox", svg(9, "<path d=\"M0 0H10\" stroke=\"red\" stroke-dasharray=\"1%\"/>", " viewBox=\"0 0 .001 .001\"")},
+                    Drawing{"dashPercentBeside", svg(9, "<path d=\"M0 0H1000\" stroke=\"red\" stroke-dasharray=\"50% .01\"/>")},
                     Drawing{"dashStretched", svg(500, "<g transform=\"scale(1000,0.001)\"><path d=\"M0 0H1e6\" stroke=\"red\" stroke-dasharray=\"1\"/></g>")},
                     Drawing{"shapes20k", svg(4000, repeat(20000, smallRect))},
                     Drawing{"segments200k", svg(1000, "<path d=\"M0 0" + repeat(200000, zigzag) + "\"/>")},
@@ -122,6 +128,18 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawing{"curvesViewBox", svg(1000, "<path d=\"M0 0" + repeat(3000, curve) + "\"/>", " viewBox=\"0 0 1 1\"")}),
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.label); });
 // clang-format on
+
+// An inner <svg> element hands the rasteriser attributes the reckoning would not see (here a
+// dash pattern over a line of 9,000,000 pixels).
+TEST(SvgWork, DrawingOfSeveralSvgElementsIsRefused)
+{
+	const Loaded l = load("<svg><svg width=\"9\" stroke-dasharray=\"1 0\" height=\"9\"><path d=\"M0 0H9e6\" "
+	                      "stroke=\"red\"/></svg></svg>");
+	EXPECT_EQ(l.surface, nullptr);
+	SDL_FreeSurface(l.surface);
+	EXPECT_EQ(l.error, "SVG drawing of 2 <svg> elements: only one is drawn");
+	EXPECT_LT(l.seconds, 1.0);
+}
 
 class OrdinarySvg : public testing::TestWithParam<Drawing>
 {
@@ -146,6 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Drawing{"dots4096", svg(64, repeat(4096, dot))},
                     Drawing{"shapes5000", svg(500, repeat(5000, smallRect))},
                     Drawing{"segments2000", svg(500, "<path d=\"M0 0" + repeat(2000, zigzag) + "\"/>")},
+                    Drawing{"dashPercent", svg(100, "<path d=\"M0 0H100\" stroke=\"red\" stroke-dasharray=\"5% 1%,2\"/>")},
                     Drawing{"commented", svg(9, "<!-- <path d=\"M0 0H9e6\"" + Dashed + "/> -->")}),
     [](const testing::TestParamInfo<Drawing> &info) { return std::string(info.param.label); });
 // clang-format on
