@@ -68,9 +68,11 @@ bool hintsMpeg(const char *extension) { return extension && strcasecmp(extension
 // are read from their first byte only. The search looks as far as libsndfile's guess could reach.
 bool oggBehindId3Tag(SDL_RWops *stream)
 {
-	std::vector<char> head(65536);
-	if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
+	char tag[3];
+	if (SDL_RWseek(stream, 0, RW_SEEK_SET) != 0 || SDL_RWread(stream, tag, 1, 3) != 3 ||
+	    std::memcmp(tag, "ID3", 3) != 0 || SDL_RWseek(stream, 0, RW_SEEK_SET) != 0)
 		return false;
+	std::vector<char> head(65536);
 	head.resize(SDL_RWread(stream, head.data(), 1, head.size()));
 	const std::string_view bytes(head.data(), head.size());
 	return bytes.starts_with("ID3") && bytes.find("OggS") != std::string_view::npos;
